@@ -1,0 +1,4 @@
+// Sparse lists.
+#pragma once
+
+#include "lists/NvLists.h"

@@ -1,0 +1,4 @@
+// Typed stream primitives.
+#pragma once
+
+#include "lists/NvStream.h"

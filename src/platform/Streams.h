@@ -1,0 +1,98 @@
+// Byte streams: the abstract TStream, a growable memory stream and a file stream.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace nv {
+
+enum TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream {
+ public:
+  virtual ~TStream() = default;
+  // Moves up to Count bytes at the current position; returns how many moved.
+  virtual int64_t Read(void* Buffer, int64_t Count) = 0;
+  virtual int64_t Write(const void* Buffer, int64_t Count) = 0;
+  // Returns the new position.
+  virtual int64_t Seek(int64_t Offset, TSeekOrigin Origin) = 0;
+
+  int64_t GetPosition() { return Seek(0, soCurrent); }
+  void SetPosition(int64_t Pos) { Seek(Pos, soBeginning); }
+  virtual int64_t GetSize();
+  virtual void SetSize(int64_t NewSize);
+  // Bytes between the position and the end.
+  int64_t Remaining() { return GetSize() - GetPosition(); }
+
+  // Raise EReadError / EWriteError when fewer than Count bytes move; the message gives the offset.
+  void ReadBuffer(void* Buffer, int64_t Count);
+  void WriteBuffer(const void* Buffer, int64_t Count);
+  // Copies Count bytes from Source (all of it from its start when Count is 0); returns the bytes copied.
+  int64_t CopyFrom(TStream& Source, int64_t Count);
+};
+
+// A stream over a growable block of memory.
+class TMemoryStream : public TStream {
+  std::vector<uint8_t> FData;
+  int64_t FSize = 0;
+  int64_t FPosition = 0;
+
+ public:
+  int64_t Read(void* Buffer, int64_t Count) override;
+  int64_t Write(const void* Buffer, int64_t Count) override;
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  int64_t GetSize() override { return FSize; }
+  void SetSize(int64_t NewSize) override;
+
+  const uint8_t* Memory() const { return FData.data(); }
+  uint8_t* Memory() { return FData.data(); }
+  // The bytes from the start to the size.
+  std::vector<uint8_t> Bytes() const { return {FData.begin(), FData.begin() + FSize}; }
+  void Clear();
+  void LoadFromStream(TStream& Source);
+  void SaveToStream(TStream& Dest);
+  void LoadFromFile(const std::string& FileName);
+  void SaveToFile(const std::string& FileName);
+};
+
+// A read-only stream over bytes owned by someone else.
+class TBytesStream : public TStream {
+  const uint8_t* FData;
+  int64_t FSize;
+  int64_t FPosition = 0;
+
+ public:
+  TBytesStream(const void* Data, int64_t Size) : FData(static_cast<const uint8_t*>(Data)), FSize(Size) {}
+  int64_t Read(void* Buffer, int64_t Count) override;
+  int64_t Write(const void* Buffer, int64_t Count) override;
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  int64_t GetSize() override { return FSize; }
+};
+
+enum : uint16_t {
+  fmOpenRead = 0x0000,
+  fmOpenWrite = 0x0001,
+  fmOpenReadWrite = 0x0002,
+  fmCreate = 0xFF00,
+};
+
+// A stream over a file. Opening raises EFOpenError, creating EFCreateError, both naming the file.
+class TFileStream : public TStream {
+  std::FILE* FFile = nullptr;
+  std::string FFileName;
+
+ public:
+  TFileStream(const std::string& FileName, uint16_t Mode);
+  ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+  int64_t Read(void* Buffer, int64_t Count) override;
+  int64_t Write(const void* Buffer, int64_t Count) override;
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  void SetSize(int64_t NewSize) override;
+  const std::string& GetFileName() const { return FFileName; }
+};
+
+}  // namespace nv

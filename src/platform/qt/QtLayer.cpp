@@ -1,0 +1,2 @@
+// The Qt layer of the platform.
+namespace nv {}

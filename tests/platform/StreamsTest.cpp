@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+
+using namespace nv;
+
+TEST(MemoryStream, WritesReadsAndSeeks) {
+  TMemoryStream S;
+  const char Text[] = "hello";
+  S.WriteBuffer(Text, 5);
+  EXPECT_EQ(S.GetSize(), 5);
+  EXPECT_EQ(S.GetPosition(), 5);
+  S.SetPosition(1);
+  char Buf[4] = {};
+  S.ReadBuffer(Buf, 4);
+  EXPECT_EQ(std::string(Buf, 4), "ello");
+  EXPECT_EQ(S.Read(Buf, 1), 0);
+}
+
+TEST(MemoryStream, ShortReadRaisesWithOffset) {
+  TMemoryStream S;
+  S.WriteBuffer("ab", 2);
+  S.SetPosition(1);
+  char Buf[4];
+  try {
+    S.ReadBuffer(Buf, 4);
+    FAIL() << "no exception";
+  } catch (const EReadError& E) {
+    EXPECT_NE(std::string(E.what()).find("offset 1"), std::string::npos) << E.what();
+  }
+}
+
+TEST(FileStream, ErrorsNameTheFile) {
+  const std::string Missing = "/nonexistent-dir/x.bin";
+  try {
+    TFileStream F(Missing, fmOpenRead);
+    FAIL() << "no exception";
+  } catch (const EFOpenError& E) {
+    EXPECT_NE(std::string(E.what()).find(Missing), std::string::npos);
+  }
+  EXPECT_THROW(TFileStream(Missing, fmCreate), EFCreateError);
+}
+
+TEST(FileStream, RoundTripsThroughAFile) {
+  std::string Name = testing::TempDir() + "nv_stream_test.bin";
+  {
+    TFileStream F(Name, fmCreate);
+    F.WriteBuffer("0123456789", 10);
+  }
+  TMemoryStream M;
+  M.LoadFromFile(Name);
+  ASSERT_EQ(M.GetSize(), 10);
+  EXPECT_EQ(M.Memory()[9], '9');
+  std::remove(Name.c_str());
+}
