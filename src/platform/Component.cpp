@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/Exceptions.h"
+#include "platform/Filer.h"
 
 namespace nv {
 
@@ -18,10 +19,10 @@ void TPersistent::AssignTo(TPersistent* Dest) const {
 }
 
 std::string TPersistent::GetNamePath() const {
-  // Without a name of its own an object is known by its owner's path; the class name ends the search.
+  // Without a name of its own an object is known by its class name, after its owner's path when there is one.
   if (TPersistent* Owner = GetOwner()) {
     std::string Path = Owner->GetNamePath();
-    if (!Path.empty()) return Path;
+    if (!Path.empty()) return Path + "." + ClassName();
   }
   return ClassName();
 }
@@ -32,10 +33,11 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
   Destroying();
-  // Tell everyone that asked; each drops its link to us in Notification, so work on a copy.
-  std::vector<TComponent*> Notifies;
-  Notifies.swap(FFreeNotifies);
-  for (TComponent* C : Notifies) {
+  // Tell everyone that asked. The list is consumed one link at a time rather than copied: a Notification
+  // handler may destroy another component of the list, whose destructor then unlinks itself from it.
+  while (!FFreeNotifies.empty()) {
+    TComponent* C = FFreeNotifies.back();
+    FFreeNotifies.pop_back();
     auto& Theirs = C->FFreeNotifies;
     Theirs.erase(std::remove(Theirs.begin(), Theirs.end(), this), Theirs.end());
     C->Notification(this, opRemove);
@@ -50,14 +52,18 @@ TComponent::~TComponent() {
   if (FOwner) FOwner->RemoveComponent(this);
 }
 
+// The owner and everything it owns hear of a component joining or leaving it, as the platform's components
+// do; the leaving one is already out of the list, so it is not told about itself.
 void TComponent::InsertComponent(TComponent* Component) {
   Component->FOwner = this;
   FComponents.push_back(Component);
+  Notification(Component, opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* Component) {
   FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), Component), FComponents.end());
   Component->FOwner = nullptr;
+  Notification(Component, opRemove);
 }
 
 std::string TComponent::GetNamePath() const { return FName; }
@@ -111,19 +117,35 @@ void TComponent::FreeNotification(TComponent* Component) {
 }
 
 void TComponent::RemoveFreeNotification(TComponent* Component) {
+  if (!Component) return;
   FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), Component), FFreeNotifies.end());
   auto& Theirs = Component->FFreeNotifies;
   Theirs.erase(std::remove(Theirs.begin(), Theirs.end(), this), Theirs.end());
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && AComponent) {
-    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent), FFreeNotifies.end());
-  }
+  // A component that goes takes its free-notification link along, on both sides.
+  if (Operation == opRemove && AComponent && AComponent != this) RemoveFreeNotification(AComponent);
   for (TComponent* C : FComponents) C->Notification(AComponent, Operation);
 }
 
 void TComponent::Loaded() { SetComponentState(csLoading, false); }
+
+void TComponent::WriteProperties(TWriter& Writer) {
+  if (FTag != 0) {
+    Writer.WritePropName("Tag");
+    Writer.WriteInteger(FTag);
+  }
+}
+
+bool TComponent::ReadProperty(const std::string& Name, TReader& Reader) {
+  if (Name != "Tag") return false;
+  if constexpr (sizeof(intptr_t) < sizeof(int64_t))
+    FTag = Reader.ReadInteger();
+  else
+    FTag = static_cast<intptr_t>(Reader.ReadInt64());
+  return true;
+}
 
 IFormDesigner* FindRootDesigner(const TPersistent* Instance) {
   const TPersistent* P = Instance;

@@ -12,6 +12,8 @@
 namespace nv {
 
 class TFiler;
+class TReader;
+class TWriter;
 class TComponent;
 
 class TObject {
@@ -93,16 +95,26 @@ class TComponent : public TPersistent {
   // State changes for the stream readers, design hosts and tests; csDestroying is set by Destroying.
   void SetComponentState(TComponentStateItem Item, bool On);
   void SetDesigning(bool Value, bool SetChildren = true);
-  // Marks this component and everything it owns as being destroyed.
+  // Marks this component and everything it owns as being destroyed. ~TComponent calls it before it notifies
+  // and frees; a derived destructor that needs the mark during its own work calls it first.
   void Destroying();
 
   // Asks Component to be told (Notification with opRemove) when this component is destroyed; both sides
-  // remember the link, so it is dropped when either goes.
+  // remember the link, so it is dropped when either goes. Besides, an owner and all it owns are told
+  // (opInsert, opRemove) when a component joins or leaves the owner.
   void FreeNotification(TComponent* Component);
   void RemoveFreeNotification(TComponent* Component);
   virtual void Notification(TComponent* AComponent, TOperation Operation);
   // Called after the component has been read from a stream.
   virtual void Loaded();
+
+  // The component stream (platform/Filer.h). WriteProperties writes the published properties that are stored,
+  // in declaration order, the inherited ones first: an override calls the inherited one, then writes its own.
+  // TComponent writes Tag when it is not 0.
+  virtual void WriteProperties(TWriter& Writer);
+  // Reads the value of the published property Name and returns true, or returns false, leaving the value
+  // unread, when the class has no such property: an override tries its own names, then the inherited one.
+  virtual bool ReadProperty(const std::string& Name, TReader& Reader);
 
   void SetDesigner(IFormDesigner* Designer) { FDesigner = Designer; }
   IFormDesigner* GetDesigner() const { return FDesigner; }

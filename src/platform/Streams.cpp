@@ -132,7 +132,7 @@ int64_t TBytesStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 }
 
 TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FFileName(FileName) {
-  if (Mode == fmCreate) {
+  if ((Mode & fmCreate) == fmCreate) {
     FFile = std::fopen(FileName.c_str(), "w+b");
     if (!FFile)
       throw EFCreateError("Cannot create file \"" + FileName + "\": " + std::strerror(errno) + ".");
@@ -149,11 +149,15 @@ TFileStream::~TFileStream() {
 
 int64_t TFileStream::Read(void* Buffer, int64_t Count) {
   if (Count <= 0) return 0;
+  if (FLastOp == foWrite) std::fseek(FFile, 0, SEEK_CUR);
+  FLastOp = foRead;
   return static_cast<int64_t>(std::fread(Buffer, 1, static_cast<size_t>(Count), FFile));
 }
 
 int64_t TFileStream::Write(const void* Buffer, int64_t Count) {
   if (Count <= 0) return 0;
+  if (FLastOp == foRead) std::fseek(FFile, 0, SEEK_CUR);
+  FLastOp = foWrite;
   return static_cast<int64_t>(std::fwrite(Buffer, 1, static_cast<size_t>(Count), FFile));
 }
 
@@ -161,6 +165,7 @@ int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
   int How = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
   if (std::fseek(FFile, static_cast<long>(Offset), How) != 0)
     throw EStreamError("Cannot seek in file \"" + FFileName + "\".");
+  FLastOp = foNone;
   return static_cast<int64_t>(std::ftell(FFile));
 }
 

@@ -82,6 +82,8 @@ enum : uint16_t {
 class TFileStream : public TStream {
   std::FILE* FFile = nullptr;
   std::string FFileName;
+  // C streams need a seek between a read and a following write (and back); this remembers the last one.
+  enum { foNone, foRead, foWrite } FLastOp = foNone;
 
  public:
   TFileStream(const std::string& FileName, uint16_t Mode);

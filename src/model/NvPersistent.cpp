@@ -1,0 +1,335 @@
+// Sections: construction | setters | colors and borders | control group | inheritance | state | records
+// An inherited group: FindProperty -> ReloadProperty (csAssign) -> AssignProperty -> setter -> ChangeProperty
+#include "model/NvPersistent.h"
+
+#include "lists/NvStream.h"
+#include "model/NvManager.h"
+#include "model/NvStyle.h"
+#include "platform/Exceptions.h"
+#include "platform/Font.h"
+#include "platform/Strings.h"
+
+namespace nv {
+
+TNvPersistent::TNvPersistent(TObject* Owner) : FOwner(Owner) {}
+
+TNvPersistent::~TNvPersistent() { delete FFont; }
+
+void TNvPersistent::SetLayout(const TNvLayout& Layout) {
+  uint32_t Word = PackLayout(Layout);
+  if (Word == FLayout && !HasState(csNotify)) return;
+  FLayout = Word;
+  ChangeProperty(prLayout);
+}
+
+void TNvPersistent::SetHorzAlign(THorzAlign Value) {
+  TNvLayout L = GetLayout();
+  L.HorzAlign = Value;
+  SetLayout(L);
+}
+
+void TNvPersistent::SetVertAlign(TVertAlign Value) {
+  TNvLayout L = GetLayout();
+  L.VertAlign = Value;
+  SetLayout(L);
+}
+
+void TNvPersistent::SetIndent(int32_t Value) {
+  TNvLayout L = GetLayout();
+  L.Indent = static_cast<uint16_t>(Value);
+  SetLayout(L);
+}
+
+void TNvPersistent::SetWrap(TWrapMode Value) {
+  TNvLayout L = GetLayout();
+  L.WrapMode = Value;
+  SetLayout(L);
+}
+
+void TNvPersistent::SetProtect(bool Value) {
+  if (Value == GetProtect() && !HasState(csNotify)) return;
+  if (Value) IncludeState(csProtect); else ExcludeState(csProtect);
+  ChangeProperty(prProtect);
+}
+
+void TNvPersistent::SetVisible(bool Value) {
+  if (Value == GetVisible() && !HasState(csNotify)) return;
+  if (Value) ExcludeState(csHidden); else IncludeState(csHidden);
+  ChangeProperty(prShowing);
+}
+
+TFont* TNvPersistent::GetFont() {
+  if (!FFont) {
+    FFont = new TFont;
+    FFont->SetName("Arial");
+    ReloadProperty(prFont);
+    // Attached only now, so that the inherited copy above is not reported as a change of the holder's own.
+    FFont->SetOnChange([this] { FontChange(); });
+  }
+  return FFont;
+}
+
+void TNvPersistent::SetFont(const TFont& Value) {
+  TFont* Font = GetFont();
+  if (&Value != Font) *Font = Value;
+  if (HasState(csNotify)) ChangeProperty(prFont);
+}
+
+void TNvPersistent::FontChange() { ChangeProperty(prFont); }
+
+TColor TNvPersistent::GetColor() {
+  bool Defined = false;
+  return static_cast<TColor>(GetColorCode(sColor, Defined));
+}
+
+void TNvPersistent::SetColor(TColor Value) { SetColorCode(sColor, static_cast<uint32_t>(Value)); }
+
+TNvFrame TNvPersistent::GetFrame() {
+  bool Defined = false;
+  return static_cast<TNvFrame>(GetColorCode(sFrame, Defined) & 0x7Fu);
+}
+
+void TNvPersistent::SetFrame(TNvFrame Value) { SetColorCode(sFrame, static_cast<uint32_t>(Value)); }
+
+void TNvPersistent::GetBorder(TNvSide Side, TNvSideBorder& Border) {
+  bool Defined = false;
+  UnpackColorPointer(GetColorCode(Side, Defined), Border);
+}
+
+void TNvPersistent::SetBorder(TNvSide Side, const TNvSideBorder& Border) {
+  SetColorCode(Side, PackColorPointer(Border));
+}
+
+void TNvPersistent::SetBorders(TNvSides Sides, const TNvSideBorder& Border) {
+  for (int S = sLeft; S <= sVInside; ++S)
+    if (Sides.Contains(static_cast<TNvSide>(S))) SetBorder(static_cast<TNvSide>(S), Border);
+}
+
+TNvSides TNvPersistent::GetSides() {
+  TNvSides Result;
+  for (int S = sLeft; S <= sVInside; ++S) {
+    bool Defined = false;
+    uint32_t Code = GetColorCode(static_cast<TNvSide>(S), Defined);
+    if (Code != 0 && Defined) Result.Include(static_cast<TNvSide>(S));
+  }
+  return Result;
+}
+
+void TNvPersistent::SetSides(TNvSides Value) {
+  TNvSides Old = GetSides();
+  TNvSides Added = Value - Old;
+  TNvSides Removed = Old - Value;
+  for (int S = sLeft; S <= sVInside; ++S)
+    if (Added.Contains(static_cast<TNvSide>(S))) SetBorder(static_cast<TNvSide>(S), NvSideBorder(clBlack, slSingle));
+  for (int S = sLeft; S <= sVInside; ++S)
+    if (Removed.Contains(static_cast<TNvSide>(S))) SetColorCode(static_cast<TNvSide>(S), 0);
+}
+
+int32_t TNvPersistent::GetCellEditorCount() const { return NvManager()->GetEditClassCount(GetCellClass()); }
+
+void TNvPersistent::SetCellEditor(int32_t Index) {
+  if (Index < 0 || Index >= GetCellEditorCount()) Index = 0;
+  if (Index == FEditor && !HasState(csNotify)) return;
+  FEditor = Index;
+  ChangeProperty(prControl);
+}
+
+void TNvPersistent::SetFormat(const std::string& Value) {
+  if (FFormat == Value && !HasState(csNotify)) return;
+  FFormat = Value;
+  IncludeState(csReformat);
+  ChangeProperty(prControl);
+}
+
+TNvControl TNvPersistent::GetControl() const { return TNvControl{GetCellClass(), FEditor, FFormat.Str()}; }
+
+void TNvPersistent::SetControl(const TNvControl& Control) {
+  SetCellClass(Control.CellClass);
+  if (GetCellClass() != Control.CellClass) return;
+  SetCellEditor(Control.Editor);
+  SetFormat(Control.Format);
+}
+
+void TNvPersistent::ChangeProperty(TNvProp Prop) {
+  if (!HasState(csAssign)) FProps = static_cast<uint16_t>(FProps | (1u << Prop));
+}
+
+void TNvPersistent::AssignProperty(TNvPersistent* Source, TNvProp Prop) {
+  switch (Prop) {
+    case prControl: SetControl(Source->GetControl()); break;
+    case prLayout: SetLayout(Source->GetLayout()); break;
+    case prProtect: SetProtect(Source->GetProtect()); break;
+    case prShowing: SetVisible(Source->GetVisible()); break;
+    case prColor: SetColor(Source->GetColor()); break;
+    case prFont: SetFont(*Source->GetFont()); break;
+    case prBorder: {
+      TNvSides Sides = Source->GetSides();
+      for (int S = sLeft; S <= sVInside; ++S)
+        if (Sides.Contains(static_cast<TNvSide>(S))) {
+          TNvSideBorder Border;
+          Source->GetBorder(static_cast<TNvSide>(S), Border);
+          SetBorder(static_cast<TNvSide>(S), Border);
+        }
+      break;
+    }
+    case prFrame: SetFrame(Source->GetFrame()); break;
+    case prBasedOn: SetBasedOn(Source->GetBasedOn()); break;
+    case prValue:
+    case prHint: break;
+  }
+}
+
+TNvPersistent* TNvPersistent::FindProperty(TNvProp Prop) {
+  for (TNvPersistent* H = this; H; H = H->GetBasedOn()) {
+    if (H->HasProp(Prop)) return H;
+  }
+  return nullptr;
+}
+
+void TNvPersistent::ReloadProperty(TNvProp Prop) {
+  TNvPersistent* Source = FindProperty(Prop);
+  if (!Source || Source == this) return;
+  bool Was = SaveState(csAssign);
+  try {
+    AssignProperty(Source, Prop);
+  } catch (...) {
+    RestoreState(csAssign, Was);
+    throw;
+  }
+  RestoreState(csAssign, Was);
+}
+
+void TNvPersistent::SetProps(TNvProps Value) {
+  uint16_t New = static_cast<uint16_t>(Value.Bits() & 0xFFFFu);
+  if (New == FProps) return;
+  uint16_t Changed = static_cast<uint16_t>(New ^ FProps);
+  FProps = New;
+  for (int P = prControl; P <= prHint; ++P)
+    if ((Changed >> P) & 1u) ReloadProperty(static_cast<TNvProp>(P));
+}
+
+bool TNvPersistent::SaveState(TNvState State) {
+  bool Was = HasState(State);
+  IncludeState(State);
+  return Was;
+}
+
+void TNvPersistent::RestoreState(TNvState State, bool Was) {
+  if (!Was) ExcludeState(State);
+}
+
+void TNvPersistent::Assign(const TPersistent* Source) {
+  // The source's font is created on first use, a cache fill rather than a change of the source.
+  auto* Holder = const_cast<TNvPersistent*>(dynamic_cast<const TNvPersistent*>(Source));
+  if (!Holder) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FProps = 0;
+  for (int P = prControl; P <= prHint; ++P) AssignProperty(Holder, static_cast<TNvProp>(P));
+}
+
+namespace {
+
+void SaveWord(TStream& Stream, uint16_t Value) {
+  uint8_t Bytes[2] = {static_cast<uint8_t>(Value & 0xFF), static_cast<uint8_t>(Value >> 8)};
+  Stream.WriteBuffer(Bytes, 2);
+}
+
+uint16_t LoadWord(TStream& Stream) {
+  uint8_t Bytes[2];
+  Stream.ReadBuffer(Bytes, 2);
+  return static_cast<uint16_t>(Bytes[0] | (Bytes[1] << 8));
+}
+
+}  // namespace
+
+void TNvPersistent::Save(TStream& Stream) {
+  TNvStream S(Stream);
+  SaveWord(Stream, FProps);
+  if (HasProp(prLayout)) S.SaveInteger(static_cast<int32_t>(FLayout));
+  if (HasProp(prFont)) {
+    TFont* Font = GetFont();
+    S.SaveString(Font->GetName());
+    S.SaveInteger(Font->GetCharset());
+    S.SaveInteger(static_cast<int32_t>(Font->GetStyle().Bits() & 0xFF));
+    S.SaveInteger(Font->GetHeight());
+    S.SaveInteger(Font->GetColor());
+  }
+  if (HasProp(prProtect)) {
+    uint8_t B = GetProtect() ? 1 : 0;
+    Stream.WriteBuffer(&B, 1);
+  }
+  if (HasProp(prControl)) {
+    if (HasState(csNotify)) S.SaveInteger(TNvManager::HashCodeOf(GetCellClass()));
+    S.SaveInteger(FEditor);
+    TStrings* Formats = NvManager()->GetFormats(GetCellClass());
+    int32_t Index = Formats ? Formats->IndexOf(GetFormat()) : -1;
+    S.SaveInteger(Index < 0 ? -1 : Index);
+    if (Index < 0) S.SaveString(GetFormat());
+  }
+}
+
+void TNvPersistent::Load(TStream& Stream) {
+  TNvStream S(Stream);
+  FProps = static_cast<uint16_t>(LoadWord(Stream) & ((1u << NvPropCount) - 1));
+  if (HasProp(prLayout)) FLayout = static_cast<uint32_t>(S.LoadInteger());
+  if (HasProp(prFont)) {
+    TFont* Font = GetFont();
+    Font->SetName(S.LoadString());
+    Font->SetCharset(static_cast<TFontCharset>(S.LoadInteger()));
+    Font->SetStyle(TFontStyles::FromBits(static_cast<uint32_t>(S.LoadInteger()) & 0x0Fu));
+    Font->SetHeight(S.LoadInteger());
+    Font->SetColor(S.LoadInteger());
+  }
+  if (HasProp(prProtect)) {
+    uint8_t B = 0;
+    Stream.ReadBuffer(&B, 1);
+    SetProtect(B != 0);
+  }
+  if (HasProp(prControl)) {
+    if (HasState(csNotify)) {
+      int32_t Code = S.LoadInteger();
+      if (TNvCellClass Class = NvManager()->FindClassBy(Code)) SetCellClass(Class);
+    }
+    SetCellEditor(S.LoadInteger());
+    int32_t Index = S.LoadInteger();
+    if (Index < 0) {
+      SetFormat(S.LoadString());
+    } else {
+      TStrings* Formats = NvManager()->GetFormats(GetCellClass());
+      if (!Formats || Index >= Formats->Count())
+        throw EReadError("Unknown format index " + std::to_string(Index) + " in a cell record.");
+      SetFormat(Formats->GetStrings(Index));
+    }
+  }
+}
+
+void TNvPersistent::SaveToStream(TStream& Stream) {
+  int64_t Start = Stream.GetPosition();
+  TNvStream(Stream).SaveInteger(0);
+  Save(Stream);
+  int64_t End = Stream.GetPosition();
+  Stream.SetPosition(Start);
+  TNvStream(Stream).SaveInteger(static_cast<int32_t>(End - Start));
+  Stream.SetPosition(End);
+}
+
+bool TNvPersistent::LoadFromStream(TStream& Stream) {
+  int64_t Start = Stream.GetPosition();
+  int32_t Length = TNvStream(Stream).LoadInteger();
+  // A length that cannot frame a record leaves no place to continue from: that is a framing error.
+  if (Length < 4 || Length > Stream.GetSize() - Start)
+    throw EReadError("Record length " + std::to_string(Length) + " at offset " + std::to_string(Start) +
+                     " does not fit the stream.");
+  bool Ok = true;
+  try {
+    Load(Stream);
+  } catch (const Exception&) {
+    Ok = false;
+  }
+  Stream.SetPosition(Start + Length);
+  return Ok;
+}
+
+}  // namespace nv
