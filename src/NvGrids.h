@@ -3,3 +3,11 @@
 
 #include "NvLists.h"
 #include "NvStream.h"
+#include "model/NvCell.h"
+#include "model/NvManager.h"
+#include "model/NvPersistent.h"
+#include "model/NvSection.h"
+#include "model/NvSheet.h"
+#include "model/NvStyle.h"
+#include "model/NvTypes.h"
+#include "model/NvUnion.h"

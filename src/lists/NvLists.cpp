@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "lists/NvStream.h"
@@ -57,7 +58,9 @@ void UnpackItems(void** Items, const int32_t* Source, uint32_t Count) {
 
 // ---------------------------------------------------------------------------------------------------------
 
-TSList::TSList() : FBlocks(nullptr), FCount(0), FLarge(LargeArrays), FBlockCapacity(0) { InitData(); }
+TSList::TSList() : FBlocks(nullptr), FCount(0), FLarge(LargeArrays), FBlockCapacity(0), FBlockBits(nullptr) {
+  InitData();
+}
 
 TSList::~TSList() { DoneData(); }
 
@@ -77,6 +80,7 @@ void TSList::InitData() {
   FBlocks = nullptr;
   FBlockCount = 0;
   FBlockCapacity = 0;
+  FBlockBits = nullptr;
   FHighBound = -1;
   FCacheIndex = -1;
   FCacheItem = nullptr;
@@ -87,11 +91,34 @@ void TSList::DoneData() {
     for (uint32_t b = 0; b < FBlockCount; ++b) delete[] FBlocks[b];
     delete[] FBlocks;
   }
+  delete[] FBlockBits;
   FBlocks = nullptr;
+  FBlockBits = nullptr;
   FBlockCount = 0;
   FBlockCapacity = 0;
+  FHighBound = -1;
   FCacheIndex = -1;
   FCacheItem = nullptr;
+}
+
+void TSList::GrowDirectory(uint32_t Block) {
+  assert(Block < MaxBlockCount && "callers check the index range");
+  if (Block < FBlockCount) return;
+  if (Block >= FBlockCapacity) {
+    uint32_t Capacity = std::min<uint32_t>(MaxBlockCount, std::max<uint32_t>(Block + 1, FBlockCapacity * 2));
+    std::unique_ptr<void**[]> Directory(new void**[Capacity]());
+    std::unique_ptr<uint64_t[]> Bits(new uint64_t[(Capacity + 63) / 64]());
+    if (FBlockCount) {
+      std::memcpy(Directory.get(), FBlocks, FBlockCount * sizeof(void**));
+      std::memcpy(Bits.get(), FBlockBits, (FBlockCapacity + 63) / 64 * sizeof(uint64_t));
+    }
+    delete[] FBlocks;
+    delete[] FBlockBits;
+    FBlocks = Directory.release();
+    FBlockBits = Bits.release();
+    FBlockCapacity = Capacity;
+  }
+  FBlockCount = static_cast<uint16_t>(Block + 1);
 }
 
 void** TSList::MakeAt(int32_t Index) {
@@ -99,18 +126,11 @@ void** TSList::MakeAt(int32_t Index) {
     throw EListError("List index " + std::to_string(Index) + " out of bounds 0.." + std::to_string(GetMaxIndex()) +
                      ".");
   uint32_t Block = static_cast<uint32_t>(Index) >> FBlockShift;
-  if (Block >= FBlockCount) {
-    if (Block >= FBlockCapacity) {
-      uint32_t Capacity = std::min<uint32_t>(MaxBlockCount, std::max<uint32_t>(Block + 1, FBlockCapacity * 2));
-      auto* Directory = new void**[Capacity]();
-      if (FBlockCount) std::memcpy(Directory, FBlocks, FBlockCount * sizeof(void**));
-      delete[] FBlocks;
-      FBlocks = Directory;
-      FBlockCapacity = Capacity;
-    }
-    FBlockCount = static_cast<uint16_t>(Block + 1);
+  GrowDirectory(Block);
+  if (!FBlocks[Block]) {
+    FBlocks[Block] = new void*[FBlockSize]();
+    FBlockBits[Block >> 6] |= uint64_t{1} << (Block & 63);
   }
-  if (!FBlocks[Block]) FBlocks[Block] = new void*[FBlockSize]();
   if (Index > FHighBound) FHighBound = Index;
   FCacheIndex = -1;
   FCacheItem = nullptr;
@@ -124,21 +144,29 @@ void TSList::PutAt(int32_t Index, void* Item) {
   if (!Item) ResetHighBound();
 }
 
+int32_t TSList::PrevBlock(int32_t Block) const {
+  if (Block < 0) return -1;
+  int32_t Word = Block >> 6;
+  uint64_t Bits = FBlockBits[Word] & (~uint64_t{0} >> (63 - (Block & 63)));
+  while (!Bits) {
+    if (--Word < 0) return -1;
+    Bits = FBlockBits[Word];
+  }
+  return (Word << 6) + 63 - std::countl_zero(Bits);
+}
+
 // Scans down from HighBound rather than up from 0: the result is the same (nothing is stored above
 // HighBound), and storing null below the top item, as Delete and Insert do at every step, costs one probe.
 void TSList::ResetHighBound() {
   int32_t Index = IMin(FHighBound, static_cast<int32_t>(static_cast<uint32_t>(FBlockCount) << FBlockShift) - 1);
-  while (Index >= 0) {
-    uint32_t Block = static_cast<uint32_t>(Index) >> FBlockShift;
+  for (int32_t Block = PrevBlock(Index >> FBlockShift); Block >= 0; Block = PrevBlock(Block - 1)) {
     void** Items = FBlocks[Block];
-    if (Items) {
-      for (int32_t Slot = Index & FBlockMask; Slot >= 0; --Slot)
-        if (Items[Slot]) {
-          FHighBound = static_cast<int32_t>(Block << FBlockShift) + Slot;
-          return;
-        }
-    }
-    Index = static_cast<int32_t>(Block << FBlockShift) - 1;
+    int32_t First = Block << FBlockShift;
+    for (int32_t Slot = IMin(Index - First, FBlockMask); Slot >= 0; --Slot)
+      if (Items[Slot]) {
+        FHighBound = First + Slot;
+        return;
+      }
   }
   FHighBound = -1;
 }
@@ -219,13 +247,11 @@ void TSList::StreamSave(TStream& Stream) const {
   Stream.WriteBuffer(&Flag, 1);
   Typed.SaveInteger(FCount);
   int32_t Records = 0;
-  for (uint32_t b = 0; b < FBlockCount; ++b)
-    if (FBlocks[b]) ++Records;
+  for (uint32_t w = 0; w < (FBlockCapacity + 63) / 64; ++w) Records += std::popcount(FBlockBits[w]);
   Typed.SaveInteger(Records);
   // A record is its block number and the block's items, written with one WriteBuffer.
   int32_t Record[1 + MaxBlockSize];
-  for (uint32_t b = 0; b < FBlockCount; ++b) {
-    if (!FBlocks[b]) continue;
+  for (uint32_t b = NextBlock(0, FBlockCount); b < FBlockCount; b = NextBlock(b + 1, FBlockCount)) {
     Record[0] = static_cast<int32_t>(b);
     PackItems(Record + 1, FBlocks[b], FBlockSize);
     ToLittleEndian(Record, 1 + FBlockSize);
@@ -237,32 +263,32 @@ void TSList::StreamLoad(TStream& Stream) {
   Clear();
   bool OldLarge = FLarge;
   try {
-    int64_t At = Stream.GetPosition();
+    const int64_t Start = Stream.GetPosition();
     uint8_t Flag;
     ReadField(Stream, &Flag, 1, "block-size flag of a list");
-    if (Flag > 1) ReadFault("list block-size flag " + std::to_string(Flag) + Offset(At) + " is neither 0 nor 1");
-    At = Stream.GetPosition();
+    if (Flag > 1) ReadFault("list block-size flag " + std::to_string(Flag) + Offset(Start) + " is neither 0 nor 1");
     int32_t Count = ReadInt32Field(Stream, "count of a list");
-    if (Count < 0) ReadFault("negative list count " + std::to_string(Count) + Offset(At));
+    if (Count < 0) ReadFault("negative list count " + std::to_string(Count) + Offset(Start + 1));
     FLarge = Flag == 1;
     InitData();
 
-    At = Stream.GetPosition();
     int32_t Records = ReadInt32Field(Stream, "block record count of a list");
-    if (Records < 0) ReadFault("negative block record count " + std::to_string(Records) + Offset(At));
+    if (Records < 0) ReadFault("negative block record count " + std::to_string(Records) + Offset(Start + 5));
     if (static_cast<uint32_t>(Records) > MaxBlockCount)
-      ReadFault(std::to_string(Records) + " block records" + Offset(At) + " exceed the list's directory of " +
+      ReadFault(std::to_string(Records) + " block records" + Offset(Start + 5) + " exceed the list's directory of " +
                 std::to_string(MaxBlockCount) + " entries");
     const int64_t RecordSize = 4 * (1 + static_cast<int64_t>(FBlockSize));
     int64_t Left = Stream.Remaining();
     if (Records * RecordSize > Left)
       ReadFault(std::to_string(Records) + " block records of " + std::to_string(RecordSize) + " bytes" +
-                Offset(At + 4) + " run past the end of the stream (" + std::to_string(Left) + " bytes left)");
+                Offset(Start + 9) + " run past the end of the stream (" + std::to_string(Left) + " bytes left)");
 
+    // Each record comes in with one read; the block is allocated only once its number has been checked and
+    // is filled at once, so it needs no zeroing.
     int32_t Record[1 + MaxBlockSize];
     int64_t Previous = -1;
     for (int32_t r = 0; r < Records; ++r) {
-      At = Stream.GetPosition();
+      const int64_t At = Start + 9 + r * RecordSize;
       ReadField(Stream, Record, RecordSize, "block record of a list");
       ToLittleEndian(Record, 1 + FBlockSize);
       int32_t Block = Record[0];
@@ -273,10 +299,12 @@ void TSList::StreamLoad(TStream& Stream) {
         ReadFault("block " + std::to_string(Block) + Offset(At) + " does not follow block " +
                   std::to_string(Previous) + " in ascending order");
       Previous = Block;
-      int32_t First = Block << FBlockShift;
-      MakeAt(First);
-      UnpackItems(FBlocks[Block], Record + 1, FBlockSize);
-      FHighBound = First + FBlockSize - 1;
+      GrowDirectory(static_cast<uint32_t>(Block));
+      void** Items = new void*[FBlockSize];
+      UnpackItems(Items, Record + 1, FBlockSize);
+      FBlocks[Block] = Items;
+      FBlockBits[Block >> 6] |= uint64_t{1} << (Block & 63);
+      FHighBound = ((Block + 1) << FBlockShift) - 1;
     }
     FCount = Count;
     ResetHighBound();
@@ -305,9 +333,8 @@ int32_t TZeroSList::SummTo(int32_t Index) const {
   uint32_t Sum = static_cast<uint32_t>(FZero) * static_cast<uint32_t>(Index);
   uint32_t LastBlock = static_cast<uint32_t>(Index) >> FBlockShift;
   uint32_t Blocks = std::min<uint32_t>(FBlockCount, LastBlock + 1);
-  for (uint32_t b = 0; b < Blocks; ++b) {
+  for (uint32_t b = NextBlock(0, Blocks); b < Blocks; b = NextBlock(b + 1, Blocks)) {
     void* const* Items = FBlocks[b];
-    if (!Items) continue;
     uint32_t Slots = b < LastBlock ? FBlockSize : (static_cast<uint32_t>(Index) & FBlockMask);
     for (uint32_t k = 0; k < Slots; ++k) Sum += static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Items[k]));
   }
@@ -321,30 +348,53 @@ int32_t TZeroSList::ScanIndex(int32_t& Pos) const {
   }
   // 64-bit so that sizes below zero or a large Zero cannot overflow the walk.
   const int64_t Zero = FZero;
+  const int64_t Size = FBlockSize;
   int64_t Rest = Pos;
   int64_t Index = 0;
-  for (uint32_t b = 0; b < FBlockCount; ++b) {
-    void* const* Items = FBlocks[b];
-    if (!Items) {
-      int64_t Span = Zero * FBlockSize;
-      if (Rest >= Span) {
-        Rest -= Span;
-        Index += FBlockSize;
-        continue;
-      }
+  uint32_t b = 0;
+  while (b < FBlockCount) {
+    // A run of unallocated blocks is passed in one step, or holds the result: look no further than the
+    // blocks that Rest can span.
+    const int64_t BlockSpan = Zero * Size;
+    const int64_t Passable = Rest / BlockSpan;
+    uint32_t Reach = static_cast<uint32_t>(std::min<int64_t>(FBlockCount, b + Passable + 1));
+    uint32_t Next = NextBlock(b, Reach);
+    if (Next - b > Passable) {
+      Rest -= BlockSpan * Passable;
+      Index += Size * Passable;
       break;
     }
+    Rest -= BlockSpan * (Next - b);
+    Index += Size * (Next - b);
+    if (Next == FBlockCount) break;
+    b = Next;
+
+    void* const* Items = FBlocks[b];
+    int64_t Total = 0;
+    int32_t Least = INT32_MAX;
     for (uint32_t k = 0; k < FBlockSize; ++k) {
-      int64_t Width = static_cast<int64_t>(ItemToInt(Items[k])) + Zero;
-      Rest -= Width;
-      if (Rest < 0) {
-        Pos = static_cast<int32_t>(Pos - (Rest + Width));
-        return static_cast<int32_t>(Index + k);
+      int32_t Stored = ItemToInt(Items[k]);
+      Total += Stored;
+      Least = std::min(Least, Stored);
+    }
+    Total += Zero * Size;
+    // With no entry narrower than 0 the running rest only falls, so a block it outlasts holds no result.
+    if (Least + Zero >= 0 && Rest >= Total) {
+      Rest -= Total;
+    } else {
+      for (uint32_t k = 0; k < FBlockSize; ++k) {
+        int64_t Width = static_cast<int64_t>(ItemToInt(Items[k])) + Zero;
+        Rest -= Width;
+        if (Rest < 0) {
+          Pos = static_cast<int32_t>(Pos - (Rest + Width));
+          return static_cast<int32_t>(Index + k);
+        }
       }
     }
-    Index += FBlockSize;
+    Index += Size;
+    ++b;
   }
-  // Beyond the allocated blocks every entry is Zero wide: step over all of them at once.
+  // Beyond the allocated blocks every entry is Zero wide.
   Pos = static_cast<int32_t>(Pos - Rest % Zero);
   return static_cast<int32_t>(std::min<int64_t>(INT32_MAX, Index + Rest / Zero));
 }
@@ -372,7 +422,7 @@ void TObjectSList::Clear() {
   FCacheItem = nullptr;
   // Empty each slot before destroying its item, so that a destructor that looks into the list finds
   // neither itself nor a destroyed neighbour; the directory is re-read as a destructor may store.
-  for (uint32_t b = 0; b < FBlockCount; ++b) {
+  for (uint32_t b = NextBlock(0, FBlockCount); b < FBlockCount; b = NextBlock(b + 1, FBlockCount)) {
     for (uint32_t k = 0; k < FBlockSize && b < FBlockCount && FBlocks[b]; ++k) {
       void* Item = FBlocks[b][k];
       if (!Item) continue;

@@ -16,6 +16,7 @@
 //     TListSList      owned sublists, created on demand by Ensure
 #pragma once
 
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <functional>
@@ -55,7 +56,9 @@ class TSList : public TObject {
   uint16_t FBlockSize;    // items per block: 16 or 256, from FLarge
   uint16_t FBlockMask;    // FBlockSize - 1
   uint16_t FBlockShift;   // log2 of FBlockSize
-  int32_t FHighBound;     // greatest index holding an item, -1 when empty; MakeAt alone may leave it higher
+  // Greatest index holding an item, -1 when empty; MakeAt alone may leave it higher, but never beyond the
+  // directory (GetAt relies on that).
+  int32_t FHighBound;
   mutable int32_t FCacheIndex;  // index of the last GetAt lookup, -1 for none (then FCacheItem is null)
   mutable void* FCacheItem;     // what that lookup found, null included
   int32_t FCount;         // the declared number of entries; it does not bound the indexes that can be stored
@@ -63,6 +66,10 @@ class TSList : public TObject {
   // Entries allocated for the directory (FBlockCount of them in use). The directory grows geometrically so
   // that filling a list block by block, as StreamLoad does, copies it O(log n) times instead of once a block.
   uint32_t FBlockCapacity;
+  // Bit b (word b / 64, bit b % 64) is set when block b is allocated; (FBlockCapacity + 63) / 64 words, null
+  // with the directory. Walks over the blocks (ForAll, SummTo, ScanIndex) skip 64 unallocated entries a step,
+  // so their cost follows the allocated blocks rather than the length of the directory.
+  uint64_t* FBlockBits;
 
  public:
   TSList();
@@ -95,13 +102,13 @@ class TSList : public TObject {
   void* GetAt(int32_t Index) const {
     if (Index == FCacheIndex) return FCacheItem;
     void* Item = nullptr;
-    // One unsigned comparison rejects negative indexes and those above HighBound (-1 + 1 = 0 rejects all).
+    // One unsigned comparison rejects negative indexes and those above HighBound (-1 + 1 = 0 rejects all);
+    // HighBound never lies beyond the directory, so the block of an index that passes has an entry.
     if (static_cast<uint32_t>(Index) < static_cast<uint32_t>(FHighBound + 1)) {
       uint32_t Block = static_cast<uint32_t>(Index) >> FBlockShift;
-      if (Block < FBlockCount) {
-        void** Items = FBlocks[Block];
-        if (Items) Item = Items[static_cast<uint32_t>(Index) & FBlockMask];
-      }
+      assert(Block < FBlockCount && "HighBound lies within the directory");
+      void** Items = FBlocks[Block];
+      if (Items) Item = Items[static_cast<uint32_t>(Index) & FBlockMask];
       FCacheIndex = Index;
       FCacheItem = Item;
     }
@@ -141,9 +148,8 @@ class TSList : public TObject {
   // the walk goes on: the directory is re-read after every call.
   template <class F>
   int32_t ForAll(F&& Callback) const {
-    for (uint32_t Block = 0; Block < FBlockCount; ++Block) {
+    for (uint32_t Block = NextBlock(0, FBlockCount); Block < FBlockCount; Block = NextBlock(Block + 1, FBlockCount)) {
       void** Items = FBlocks[Block];
-      if (!Items) continue;
       int32_t Base = static_cast<int32_t>(Block << FBlockShift);
       for (uint32_t Slot = 0; Slot < FBlockSize; ++Slot) {
         void* Item = Items[Slot];
@@ -173,6 +179,27 @@ class TSList : public TObject {
   }
   // The greatest index the directory can reach: 1,048,559 with small blocks, 16,776,959 with large ones.
   int32_t GetMaxIndex() const { return static_cast<int32_t>(MaxBlockCount * FBlockSize) - 1; }
+
+ private:
+  // Makes the directory reach Block (below MaxBlockCount), growing it geometrically.
+  void GrowDirectory(uint32_t Block);
+
+ public:
+
+  // The first allocated block in Block..End - 1 (End at most FBlockCount), or End.
+  uint32_t NextBlock(uint32_t Block, uint32_t End) const {
+    if (Block >= End) return End;
+    uint32_t Word = Block >> 6;
+    uint64_t Bits = FBlockBits[Word] & (~uint64_t{0} << (Block & 63));
+    while (!Bits) {
+      if ((++Word << 6) >= End) return End;
+      Bits = FBlockBits[Word];
+    }
+    uint32_t Found = (Word << 6) + static_cast<uint32_t>(std::countr_zero(Bits));
+    return Found < End ? Found : End;
+  }
+  // The last allocated block at or below Block (below FBlockCount), or -1.
+  int32_t PrevBlock(int32_t Block) const;
 
   // An integer item and its word.
   static int32_t ItemToInt(const void* Item) {

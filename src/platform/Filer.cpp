@@ -397,8 +397,9 @@ void TReader::TypeError(const char* Expected, uint8_t Found, int64_t At) {
 void TReader::Need(int64_t Count, int64_t At) {
   int64_t Left = FEnd - Position();
   if (Count > Left)
-    Error(At, "the stream ends: " + std::to_string(Count) + " bytes needed at offset " +
-                  std::to_string(Position()) + ", " + std::to_string(std::max<int64_t>(Left, 0)) + " left");
+    Error(At, "the stream ends: " + std::to_string(Count) + (Count == 1 ? " byte" : " bytes") +
+                  " needed at offset " + std::to_string(Position()) + ", " +
+                  std::to_string(std::max<int64_t>(Left, 0)) + " left");
 }
 
 void TReader::ReadBytes(void* Buffer, int64_t Count) {

@@ -13,6 +13,7 @@
 #include <typeinfo>
 
 #include "platform/Exceptions.h"
+#include "platform/Filer.h"
 #include "platform/Streams.h"
 
 namespace nv {
@@ -133,7 +134,7 @@ TSize ReadJpegSize(const THeader& H) {
     bool Frame = M >= 0xC0 && M <= 0xCF && M != 0xC4 && M != 0xC8 && M != 0xCC;
     if (Frame) {
       if (Length < 8) H.Fail("frame header of " + std::to_string(Length) + " bytes, at least 8 expected");
-      H.Need(P, 8, "the frame header");
+      H.Need(P, Length, "the frame header");
       uint16_t Height = H.BE16(P + 3);
       uint16_t Width = H.BE16(P + 5);
       if (Height == 0) H.Fail("frame height 0 (a height given later by a DNL marker is not supported)");
@@ -246,6 +247,19 @@ TSize ReadMetafileSize(const THeader& H) {
 std::atomic<uint64_t> LastDataId{0};
 
 }  // namespace
+
+TGraphic::TGraphic(const TGraphic& Other)
+    : TPersistent(), FData(Other.FData), FWidth(Other.FWidth), FHeight(Other.FHeight), FDataId(Other.FDataId) {}
+
+TGraphic& TGraphic::operator=(const TGraphic& Other) {
+  if (this != &Other) {
+    FData = Other.FData;
+    FWidth = Other.FWidth;
+    FHeight = Other.FHeight;
+    FDataId = Other.FDataId;
+  }
+  return *this;
+}
 
 void TGraphic::DataChanged() {
   FDataId = FData.empty() ? 0 : ++LastDataId;
@@ -473,6 +487,12 @@ void TPicture::ReadData(TStream& Stream) {
                      " bytes, the stream holds " + std::to_string(std::max<int64_t>(0, Left)) + " more.");
   G->LoadFromStream(Stream, Count);
   Take(std::move(G));
+}
+
+void TPicture::DefineProperties(TFiler& Filer) {
+  Filer.DefineBinaryProperty(
+      "Data", [this](TStream& Stream) { ReadData(Stream); }, [this](TStream& Stream) { WriteData(Stream); },
+      FGraphic != nullptr);
 }
 
 }  // namespace nv

@@ -24,7 +24,7 @@ class TGraphic : public TPersistent {
   std::vector<uint8_t> FData;  // the encoded file bytes, empty for an empty graphic
   int32_t FWidth = 0;
   int32_t FHeight = 0;
-  uint64_t FDataId = 0;  // changes whenever FData changes; 0 while empty
+  uint64_t FDataId = 0;  // changes whenever FData changes, equal ids mean equal bytes; 0 while empty
   // Reads width and height from FData's header (FData is not empty); raises EReadError naming the format and
   // the fault on a bad header, never reading beyond FData.
   virtual void ReadDimensions() = 0;
@@ -32,6 +32,10 @@ class TGraphic : public TPersistent {
   void DataChanged();
 
  public:
+  TGraphic() = default;
+  // Copies take the bytes, not the change handler, which belongs to whoever holds this graphic.
+  TGraphic(const TGraphic& Other);
+  TGraphic& operator=(const TGraphic& Other);
   std::string ClassName() const override = 0;
   bool Empty() const { return FData.empty(); }
   int32_t GetWidth() const { return FWidth; }
@@ -140,6 +144,8 @@ class TPicture : public TPersistent {
   // Raises EReadError naming an unknown graphic class, a negative count or a count beyond the stream, or the
   // fault of a damaged header; the picture is then unchanged.
   void ReadData(TStream& Stream);
+  // Defines the binary property "Data" (ReadData/WriteData), which has data when the picture holds a graphic.
+  void DefineProperties(TFiler& Filer) override;
 
   const std::function<void()>& GetOnChange() const { return FOnChange; }
   void SetOnChange(std::function<void()> Handler) { FOnChange = std::move(Handler); }

@@ -132,14 +132,9 @@ void TStrings::SetStrings(int Index, const std::string& S) {
   });
 }
 
-int TStrings::Add(const std::string& S) {
+int TStrings::AddObject(const std::string& S, TObject* AObject) {
   int Index = GetCount();
   Insert(Index, S);
-  return Index;
-}
-
-int TStrings::AddObject(const std::string& S, TObject* AObject) {
-  int Index = Add(S);
   SetObjects(Index, AObject);
   return Index;
 }
@@ -449,9 +444,9 @@ void TStringList::InsertItem(int Index, const std::string& S, TObject* AObject) 
   Changed();
 }
 
-int TStringList::Add(const std::string& S) {
+int TStringList::AddObject(const std::string& S, TObject* AObject) {
   if (!FSorted) {
-    InsertItem(GetCount(), S, nullptr);
+    InsertItem(GetCount(), S, AObject);
     return GetCount() - 1;
   }
   int Index;
@@ -460,14 +455,14 @@ int TStringList::Add(const std::string& S) {
     if (FDuplicates == dupError)
       throw EListError("The string list does not accept duplicates: \"" + S + "\" is already in it.");
   }
-  InsertItem(Index, S, nullptr);
+  InsertItem(Index, S, AObject);
   return Index;
 }
 
-void TStringList::Insert(int Index, const std::string& S) {
+void TStringList::InsertObject(int Index, const std::string& S, TObject* AObject) {
   CheckNotSorted("insert a string at a given index");
   CheckIndex(Index, GetCount() + 1);
-  InsertItem(Index, S, nullptr);
+  InsertItem(Index, S, AObject);
 }
 
 void TStringList::Delete(int Index) {

@@ -43,11 +43,11 @@ class TStrings : public TPersistent {
   virtual void SetObjects(int Index, TObject* AObject) {}
 
   // Returns the index the string got.
-  virtual int Add(const std::string& S);
-  int AddObject(const std::string& S, TObject* AObject);
+  int Add(const std::string& S) { return AddObject(S, nullptr); }
+  virtual int AddObject(const std::string& S, TObject* AObject);
   void AddStrings(const TStrings& Strings);
   virtual void Insert(int Index, const std::string& S) = 0;
-  void InsertObject(int Index, const std::string& S, TObject* AObject);
+  virtual void InsertObject(int Index, const std::string& S, TObject* AObject);
   virtual void Delete(int Index) = 0;
   virtual void Clear() = 0;
   virtual void Exchange(int Index1, int Index2);
@@ -148,8 +148,12 @@ class TStringList : public TStrings {
   TObject* GetObjects(int Index) const override;
   void SetObjects(int Index, TObject* AObject) override;
 
-  int Add(const std::string& S) override;
-  void Insert(int Index, const std::string& S) override;
+  // A sorted list puts the string where it belongs. A duplicate there is added (dupAccept), raises EListError
+  // (dupError) or is dropped with its object, which stays the caller's (dupIgnore): the index of the string
+  // already there is returned.
+  int AddObject(const std::string& S, TObject* AObject) override;
+  void Insert(int Index, const std::string& S) override { InsertObject(Index, S, nullptr); }
+  void InsertObject(int Index, const std::string& S, TObject* AObject) override;
   void Delete(int Index) override;
   void Clear() override;
   void Exchange(int Index1, int Index2) override;

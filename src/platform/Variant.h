@@ -13,6 +13,8 @@ enum TVarType { varEmpty, varNull, varBoolean, varInteger, varDouble, varCurrenc
 // Conversions follow the platform's rules: Empty converts to 0, 0.0, "" and false; Null converts to nothing
 // (EVariantError); strings parse with the current decimal separator (EVariantError when they do not);
 // numbers print like FloatToStr (15 significant digits); true converts to 1 and nonzero numbers to true.
+// A real becomes an integer rounded half to even (2.5 -> 2, 3.5 -> 4); a string becomes a date through
+// StrToDateTime and a date a string through DateTimeToStr.
 // Every failing conversion raises EVariantError with a message naming both types.
 class TVariant {
   TVarType FType = varEmpty;

@@ -57,3 +57,22 @@ TEST(FileStream, RoundTripsThroughAFile) {
   EXPECT_EQ(M.Memory()[9], '9');
   std::remove(Name.c_str());
 }
+
+TEST(FileStream, WriteAfterReadLandsAtThePosition) {
+  std::string Name = testing::TempDir() + "nv_stream_rw.bin";
+  {
+    TFileStream F(Name, fmCreate);
+    F.WriteBuffer("abcdef", 6);
+  }
+  {
+    TFileStream F(Name, fmOpenReadWrite);
+    char Two[2];
+    F.ReadBuffer(Two, 2);
+    F.WriteBuffer("XY", 2);
+    EXPECT_EQ(F.GetPosition(), 4);
+  }
+  TMemoryStream M;
+  M.LoadFromFile(Name);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(M.Memory()), 6), "abXYef");
+  std::remove(Name.c_str());
+}

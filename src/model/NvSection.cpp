@@ -1,0 +1,635 @@
+// Sections: rows | construction | notifications | storage | merged areas | line lists and colors | hints and
+// enumeration | styles | records | consistency
+// A merge: MergeArea -> SplitArea -> AddUnion -> TNvUnion::SetBounds -> Clear (borders, background, cells)
+#include "model/NvSection.h"
+
+#include <stdexcept>
+#include <type_traits>
+
+#include "lists/NvStream.h"
+#include "model/NvManager.h"
+#include "model/NvSheet.h"
+#include "model/NvStyle.h"
+#include "platform/Exceptions.h"
+
+namespace nv {
+
+namespace {
+
+// Lists indexed by row number use large blocks, so that every row of a sheet of 1,048,576 rows has a slot.
+struct TLargeBlocks {
+  bool FOld;
+  TLargeBlocks() : FOld(LargeArrays) { LargeArrays = true; }
+  ~TLargeBlocks() { LargeArrays = FOld; }
+};
+
+bool Intersects(const TRect& A, const TRect& B) {
+  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom && !IsRectEmpty(A) &&
+         !IsRectEmpty(B);
+}
+
+}  // namespace
+
+void TNvRow::Renumerate(int32_t First, int32_t Last) {
+  for (int32_t i = First; i <= Last; ++i)
+    if (TNvCell* Cell = GetCell(i)) Cell->FCol = i;
+}
+
+TNvRow::~TNvRow() { Clear(); }
+
+void TNvRow::DestroyItem(void* Item) {
+  if (!Item) return;
+  auto* Cell = static_cast<TNvCell*>(Item);
+  if (!FSection) {
+    delete Cell;
+    return;
+  }
+  // Called from inside the lists' own loops, which must run to the end: a notification error of an
+  // unbracketed call is dropped here rather than leave the loop half done.
+  TNvSection::TGuard Guard(FSection);
+  Cell->Free();
+}
+
+void TNvRow::Clear() {
+  FRow = -1;
+  TObjectSList::Clear();
+}
+
+TNvSection::TGuard::TGuard(TNvSection* Section) : FSection(Section) { ++FSection->FGuardDepth; }
+
+TNvSection::TGuard::~TGuard() {
+  if (FDone) return;
+  if (--FSection->FGuardDepth == 0) FSection->FDeferredError = nullptr;
+}
+
+void TNvSection::TGuard::Done() {
+  FDone = true;
+  if (--FSection->FGuardDepth == 0 && FSection->FDeferredError) {
+    std::exception_ptr Error = FSection->FDeferredError;
+    FSection->FDeferredError = nullptr;
+    std::rethrow_exception(Error);
+  }
+}
+
+template <class F>
+void TNvSection::Notify(F&& Call) {
+  if (FGuardDepth == 0) {
+    Call();
+    return;
+  }
+  try {
+    Call();
+  } catch (...) {
+    if (!FDeferredError) FDeferredError = std::current_exception();
+  }
+}
+
+TNvSection::TNvSection(TNvSheet* Sheet, TNvSector Sector)
+    : TListSList(SListClass<TNvRow>()), FSheet(Sheet), FSector(Sector) {
+  FLarge = true;
+  InitData();
+  // Outer lists are indexed by line or row, so they get large blocks; of the sublists only the segments of
+  // the vertical lines are indexed by row.
+  auto Small = [](auto* Dummy) {
+    return TSListFactory([] {
+      bool Old = LargeArrays;
+      LargeArrays = false;
+      TSList* L = new std::remove_pointer_t<decltype(Dummy)>;
+      LargeArrays = Old;
+      return L;
+    });
+  };
+  TLargeBlocks Large;
+  FAreaLists[ciColLines] = new TListSList([] {
+    TLargeBlocks L;
+    return static_cast<TSList*>(new TSList);
+  });
+  FAreaLists[ciRowLines] = new TListSList(Small(static_cast<TSList*>(nullptr)));
+  FAreaLists[ciBias1] = new TListSList(Small(static_cast<TSList*>(nullptr)));
+  FAreaLists[ciBias2] = new TListSList(Small(static_cast<TSList*>(nullptr)));
+  FAreaLists[ciColor] = new TListSList(Small(static_cast<TDefSList*>(nullptr)));
+}
+
+TNvSection::~TNvSection() {
+  TGuard Guard(this);  // never Done: nothing may escape a destructor
+  for (TListSList*& List : FAreaLists) FreeObject(List);
+  Clear();
+  FHints.clear();
+  DestroyUnions();
+}
+
+void TNvSection::Clear() {
+  TGuard Guard(this);
+  ForAll([](int32_t, void* Item) {
+    static_cast<TNvRow*>(Item)->Clear();
+    return 0;
+  });
+  TListSList::Clear();
+  Guard.Done();
+}
+
+void TNvSection::Prepare(TSList* List, int32_t Index) {
+  auto* Row = static_cast<TNvRow*>(List);
+  Row->FRow = Index;
+  Row->FSection = this;
+}
+
+void TNvSection::Renumerate(int32_t First, int32_t Last) {
+  for (int32_t i = First; i <= Last; ++i)
+    if (TNvRow* Row = GetRowObject(i)) Row->FRow = i;
+}
+
+void TNvSection::InvalidateArea(const TRect& Rect, TNvInvalidate Mode) {
+  if (IsRectEmpty(Rect)) return;
+  Notify([&] { FSheet->InvalidateArea(FSector, Rect, Mode); });
+}
+
+void TNvSection::CloseEditor(TNvCell* Cell) {
+  Notify([&] { FSheet->CloseEditor(Cell); });
+}
+
+void TNvSection::Recolor(const TRect* Rect, TColor Color) {
+  Notify([&] { FSheet->Recolor(FSector, Rect, Color); });
+}
+
+void TNvSection::Redirect(TPoint Point, TPoint& Target) const {
+  TNvUnion* Union = FindUnion(Point, false);
+  Target = Union ? Union->FBounds.TopLeft() : Point;
+}
+
+TNvCell* TNvSection::GetCell(TPoint Point) {
+  TPoint P = Redirect(Point);
+  TNvRow* Row = EnsureRow(P.Y);
+  if (TNvCell* Cell = Row->GetCell(P.X)) return Cell;
+  TNvCellClass Class = FBaseStyle ? FBaseStyle->GetCellClass() : TNvCell::ClassType();
+  if (!Class || !Class->CreateCell) Class = TNvCell::ClassType();
+  return Class->CreateCell(this, P);
+}
+
+TNvCell* TNvSection::GetPeekCell(TPoint Point) const {
+  TPoint P = Redirect(Point);
+  TNvRow* Row = GetRowObject(P.Y);
+  return Row ? Row->GetCell(P.X) : nullptr;
+}
+
+TNvCellClass TNvSection::GetCellClass(TPoint Point) const {
+  if (TNvCell* Cell = GetPeekCell(Point)) return Cell->GetCellClass();
+  return FBaseStyle ? FBaseStyle->GetCellClass() : TNvCell::ClassType();
+}
+
+void TNvSection::SetCellClass(TPoint Point, TNvCellClass Class) {
+  if (GetCellClass(Point) == Class) return;
+  GetClassCell(Point, Class);
+}
+
+TNvCell* TNvSection::GetClassCell(TPoint Point, TNvCellClass Class) {
+  if (!Class || !Class->CreateCell)
+    throw EInvalidOperation("Cannot make a cell of class " + std::string(Class ? Class->Name : "nil") + ".");
+  TPoint P = Redirect(Point);
+  TNvRow* Row = EnsureRow(P.Y);
+  TNvCell* Cell = Row->GetCell(P.X);
+  if (Cell && Cell->GetCellClass() == Class) return Cell;
+  TGuard Guard(this);
+  if (Cell) Cell->Free();
+  Cell = Class->CreateCell(this, P);
+  Guard.Done();
+  return Cell;
+}
+
+void TNvSection::SetCell(TPoint Point, TNvCell* Cell) {
+  if (Cell) {
+    if (Cell == GetPeekCell(Point)) return;
+    SetCellClass(Point, Cell->GetCellClass());
+    GetCell(Point)->Assign(Cell);
+  } else if (TNvCell* Old = GetPeekCell(Point)) {
+    TGuard Guard(this);
+    Old->Free();
+    Guard.Done();
+  }
+}
+
+TNvUnion* TNvSection::AddUnion(const TRect& Rect, TNvCell* Cell) {
+  TGuard Guard(this);
+  if (!Cell)
+    if (TNvRow* Row = GetRowObject(Rect.Top)) Cell = Row->GetCell(Rect.Left);
+  auto* Union = new TNvUnion(this, Rect, Cell);
+  FUnions.push_back(Union);
+  Union->SetBounds(Rect);
+  Guard.Done();
+  return Union;
+}
+
+void TNvSection::KillUnion(TNvUnion*& Union) {
+  if (!Union) return;
+  for (size_t i = 0; i < FUnions.size(); ++i)
+    if (FUnions[i] == Union) {
+      FUnions.erase(FUnions.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  TRect Bounds = Union->FBounds;
+  FreeObject(Union);
+  InvalidateArea(Bounds, iFull);
+}
+
+TNvUnion* TNvSection::SeekUnion(const TNvCell* Cell) const {
+  for (size_t i = FUnions.size(); i-- > 0;)
+    if (FUnions[i]->FCell == Cell) return FUnions[i];
+  return nullptr;
+}
+
+TNvUnion* TNvSection::FindUnion(TPoint Point, bool IncludeOrigin) const {
+  for (size_t i = FUnions.size(); i-- > 0;) {
+    const TRect& B = FUnions[i]->FBounds;
+    if (PtInRect(B, Point) && (IncludeOrigin || Point != B.TopLeft())) return FUnions[i];
+  }
+  return nullptr;
+}
+
+TNvUnion* TNvSection::TestUnion(const TRect& Rect, const TNvUnion* Excluded) const {
+  for (TNvUnion* Union : FUnions)
+    if (Union != Excluded && Intersects(Union->FBounds, Rect)) return Union;
+  return nullptr;
+}
+
+void TNvSection::DestroyUnions() {
+  std::vector<TNvUnion*> Unions;
+  Unions.swap(FUnions);
+  for (TNvUnion* Union : Unions) delete Union;
+}
+
+bool TNvSection::MergedArea(const TRect& Rect) const {
+  for (TNvUnion* Union : FUnions)
+    if (Union->FBounds == Rect) return true;
+  return false;
+}
+
+void TNvSection::MergeArea(const TRect& Rect) {
+  if (Rect.Left < 0 || Rect.Top < 0 || IsRectEmpty(Rect)) return;
+  if (!(Rect.Left + 1 < Rect.Right || Rect.Top + 1 < Rect.Bottom)) return;
+  TGuard Guard(this);
+  SplitArea(Rect);
+  AddUnion(Rect, nullptr);
+  Notify([&] { FSheet->ReloadSelection(FSector); });
+  Guard.Done();
+}
+
+void TNvSection::SplitArea(const TRect& Rect) {
+  TGuard Guard(this);
+  while (TNvUnion* Union = TestUnion(Rect, nullptr)) KillUnion(Union);
+  Guard.Done();
+}
+
+TRect TNvSection::ExpandArea(const TRect& Rect) const {
+  TRect R = Rect;
+  if (IsRectEmpty(R)) return R;
+  TRect Before;
+  do {
+    Before = R;
+    for (TNvUnion* Union : FUnions)
+      if (Intersects(Union->FBounds, R)) UnionRect(R, R, Union->FBounds);
+  } while (!(R == Before));
+  return R;
+}
+
+void TNvSection::Refresh(const TRect& Rect) {
+  TGuard Guard(this);
+  for (size_t i = 0; i < FUnions.size(); ++i)
+    if (Intersects(FUnions[i]->FBounds, Rect)) FUnions[i]->Clear();
+  Guard.Done();
+}
+
+uint32_t TNvSection::GetColorData(TNvColorInfo Info, int32_t FromLine, int32_t ToLine, int32_t FromPos,
+                                  int32_t ToPos, bool& Uniform) const {
+  if (ToLine < FromLine) return 0;
+  TListSList* Lists = FAreaLists[Info];
+  auto LineCode = [&](int32_t Line, bool& LineUniform) -> uint32_t {
+    LineUniform = true;
+    TSList* L = Lists->GetList(Line);
+    if (!L) return 0;
+    int32_t Code = TSList::ItemToInt(L->GetAt(FromPos));
+    for (int32_t Pos = ToPos; Pos > FromPos; --Pos)
+      if (TSList::ItemToInt(L->GetAt(Pos)) != Code) {
+        LineUniform = false;
+        break;
+      }
+    return static_cast<uint32_t>(Code);
+  };
+  bool LineUniform;
+  uint32_t Result = LineCode(FromLine, LineUniform);
+  Uniform = LineUniform;
+  for (int32_t Line = FromLine + 1; Line <= ToLine && Uniform; ++Line) {
+    uint32_t Code = LineCode(Line, LineUniform);
+    Uniform = Code == Result && LineUniform;
+    if (static_cast<int32_t>(Code) > static_cast<int32_t>(Result)) Result = Code;
+  }
+  return Result;
+}
+
+void TNvSection::SetColorData(TNvColorInfo Info, int32_t FromLine, int32_t ToLine, int32_t FromPos, int32_t ToPos,
+                              uint32_t Code) {
+  TListSList* Lists = FAreaLists[Info];
+  for (int32_t Line = IMax(FromLine, 0); Line <= ToLine; ++Line) {
+    TSList* L = Lists->GetList(Line);
+    if (!L) {
+      if (Code == 0) continue;
+      L = Lists->Ensure(Line);
+    }
+    for (int32_t Pos = IMax(FromPos, 0); Pos <= ToPos; ++Pos) L->PutAt(Pos, TSList::IntToItem(static_cast<int32_t>(Code)));
+  }
+}
+
+void TNvSection::SetDefData(TNvColorInfo Info, const TRect& Rect, int32_t Default, int32_t Value) {
+  TListSList* Lists = FAreaLists[Info];
+  for (int32_t Row = IMax(Rect.Top, 0); Row < Rect.Bottom; ++Row) {
+    auto* L = static_cast<TDefSList*>(Lists->GetList(Row));
+    if (!L) {
+      if (Value == Default) continue;
+      L = static_cast<TDefSList*>(Lists->Ensure(Row));
+      L->SetZero(Default);
+    }
+    for (int32_t Col = IMax(Rect.Left, 0); Col < Rect.Right; ++Col) L->SetInt(Col, Value);
+  }
+}
+
+void TNvSection::SetColorData2(TNvColorInfo Info, const TRect& Rect, TColor Color) {
+  if (IsRectEmpty(Rect)) return;
+  TRect R = ExpandArea(Rect);
+  SetDefData(Info, R, GetDefaultColor(), Color);
+  InvalidateArea(R, iFull);
+  if (Info == ciColor) Recolor(&R, Color);
+}
+
+TColor TNvSection::GetDefaultColor() const {
+  return FBaseStyle ? static_cast<TColor>(FBaseStyle->GetColorCodeRaw(sColor)) : clWindow;
+}
+
+TColor TNvSection::GetColor(TPoint Point) const {
+  if (auto* L = static_cast<TDefSList*>(FAreaLists[ciColor]->GetList(Point.Y))) return L->GetInt(Point.X);
+  return GetDefaultColor();
+}
+
+void TNvSection::SetColor(TPoint Point, TColor Color) {
+  SetColorData2(ciColor, Bounds(Point.X, Point.Y, 1, 1), Color);
+}
+
+void TNvSection::ZeroColors(TNvColorInfo Info, TColor Value) {
+  FAreaLists[Info]->ForAll([Value](int32_t, void* Item) {
+    static_cast<TProZeroSList*>(Item)->SetZero(Value);
+    return 0;
+  });
+  Recolor(nullptr, Value);
+}
+
+std::vector<TNvCell*> TNvSection::CellsIn(const TRect& Rect) const {
+  std::vector<TNvCell*> Cells;
+  if (IsRectEmpty(Rect)) return Cells;
+  ForAll([&](int32_t RowIndex, void* Item) {
+    if (RowIndex >= Rect.Bottom) return 1;
+    if (RowIndex >= Rect.Top)
+      static_cast<TNvRow*>(Item)->ForAll([&](int32_t Col, void* Cell) {
+        if (Col >= Rect.Right) return 1;
+        if (Col >= Rect.Left) Cells.push_back(static_cast<TNvCell*>(Cell));
+        return 0;
+      });
+    return 0;
+  });
+  return Cells;
+}
+
+void TNvSection::ClearAreaExcept(const TRect& Rect, const TNvCell* Keep) {
+  TGuard Guard(this);
+  for (TNvCell* Cell : CellsIn(Rect))
+    if (Cell != Keep) Cell->Free();
+  Guard.Done();
+}
+
+void TNvSection::ClearArea(const TRect& Rect) { ClearAreaExcept(Rect, nullptr); }
+
+TNvFrame TNvSection::GetFrameData(int32_t Col, int32_t Row) const {
+  return FBaseStyle ? static_cast<TNvFrame>(FBaseStyle->GetColorCodeRaw(sFrame) & 0x7Fu) : frNone;
+}
+
+void TNvSection::AddHint(const std::string& Text, const TNvCell* Cell) { FHints[Cell] = Text; }
+
+std::string TNvSection::GetHint(const TNvCell* Cell) const {
+  auto It = FHints.find(Cell);
+  return It == FHints.end() ? std::string() : It->second;
+}
+
+void TNvSection::RemoveHint(const TNvCell* Cell) { FHints.erase(Cell); }
+
+int32_t TNvSection::EnumCells(const TRect& Rect, bool Create, const TNvCellEnumProc& Proc, int32_t Data) {
+  int32_t Count = 0;
+  bool Stop = false;
+  auto Visit = [&](TPoint P) {
+    if (TNvUnion* Union = FindUnion(P, true); Union && Union->FBounds.TopLeft() != P) return;
+    TNvCell* Cell = Create ? GetCell(P) : GetPeekCell(P);
+    if (!Cell) return;
+    ++Count;
+    Proc(Cell, Data, Stop);
+  };
+  if (Create) {
+    for (int32_t Y = IMax(Rect.Top, 0); Y < Rect.Bottom && !Stop; ++Y)
+      for (int32_t X = IMax(Rect.Left, 0); X < Rect.Right && !Stop; ++X) Visit(Point(X, Y));
+  } else {
+    // Only existing cells can be visited: walk them rather than every position. The positions are taken
+    // first and each cell fetched again when its turn comes, so that Proc may destroy cells.
+    std::vector<TPoint> Positions;
+    for (TNvCell* Cell : CellsIn(Rect)) Positions.push_back(Point(Cell->FCol, Cell->GetRow()));
+    for (size_t i = 0; i < Positions.size() && !Stop; ++i) Visit(Positions[i]);
+  }
+  return Count;
+}
+
+int32_t TNvSection::EnumCoords(const TRect& Rect, const TNvCoordEnumProc& Proc, int32_t Data) {
+  int32_t Count = 0;
+  bool Stop = false;
+  for (int32_t Y = IMax(Rect.Top, 0); Y < Rect.Bottom && !Stop; ++Y)
+    for (int32_t X = IMax(Rect.Left, 0); X < Rect.Right && !Stop; ++X) {
+      TPoint P = Point(X, Y);
+      if (TNvUnion* Union = FindUnion(P, true); Union && Union->FBounds.TopLeft() != P) continue;
+      ++Count;
+      Proc(P, Data, Stop);
+    }
+  return Count;
+}
+
+void TNvSection::ForAllCells(const std::function<void(TNvCell*)>& Proc) const {
+  ForAll([&](int32_t, void* Row) {
+    static_cast<TNvRow*>(Row)->ForAll([&](int32_t, void* Cell) {
+      Proc(static_cast<TNvCell*>(Cell));
+      return 0;
+    });
+    return 0;
+  });
+}
+
+void TNvSection::Zap() {
+  TGuard Guard(this);
+  Clear();
+  for (TListSList* List : FAreaLists) List->Clear();
+  FHints.clear();
+  DestroyUnions();
+  Guard.Done();
+}
+
+void TNvSection::Change(TNvProStyle* Style, TNvProp Prop) {
+  ForAllCells([&](TNvCell* Cell) {
+    if (!Style || Cell->GetBasedOn() == Style) Cell->ReloadProperty(Prop);
+  });
+}
+
+void TNvSection::ClearStyles(TNvProStyle* Style) {
+  ForAllCells([&](TNvCell* Cell) {
+    if (!Style || Cell->GetBasedOn() == Style) Cell->SetBasedOn(nullptr);
+  });
+}
+
+void TNvSection::Save(TStream& Stream) {
+  TNvStream S(Stream);
+  bool HasCells = false;
+  ForAll([&](int32_t, void* Row) {
+    HasCells = !static_cast<TNvRow*>(Row)->Empty();
+    return HasCells ? 1 : 0;
+  });
+  uint8_t Flags = 0;
+  if (!FUnions.empty()) Flags |= 1;
+  if (!FAreaLists[ciColor]->Empty()) Flags |= 2;
+  if (!FAreaLists[ciColLines]->Empty()) Flags |= 4;
+  if (!FAreaLists[ciRowLines]->Empty()) Flags |= 8;
+  if (!FAreaLists[ciBias1]->Empty()) Flags |= 16;
+  if (!FAreaLists[ciBias2]->Empty()) Flags |= 32;
+  if (HasCells) Flags |= 128;
+  Stream.WriteBuffer(&Flags, 1);
+  if (Flags & 1) {
+    S.SaveInteger(static_cast<int32_t>(FUnions.size()));
+    for (TNvUnion* Union : FUnions) {
+      S.SaveInteger(Union->FBounds.Left);
+      S.SaveInteger(Union->FBounds.Top);
+      S.SaveInteger(Union->FBounds.Right);
+      S.SaveInteger(Union->FBounds.Bottom);
+    }
+  }
+  if (Flags & 128) {
+    ForAll([&](int32_t RowIndex, void* Item) {
+      auto* Row = static_cast<TNvRow*>(Item);
+      if (Row->Empty()) return 0;
+      S.SaveInteger(RowIndex);
+      Row->ForAll([&](int32_t Col, void* Cell) {
+        auto* C = static_cast<TNvCell*>(Cell);
+        S.SaveInteger(Col);
+        S.SaveInteger(TNvManager::HashCodeOf(C->GetCellClass()));
+        C->SaveToStream(Stream);
+        return 0;
+      });
+      S.SaveInteger(-1);
+      return 0;
+    });
+    S.SaveInteger(-1);
+  }
+  const TNvColorInfo Order[] = {ciColor, ciColLines, ciRowLines, ciBias1, ciBias2};
+  const uint8_t Bits[] = {2, 4, 8, 16, 32};
+  for (int i = 0; i < 5; ++i)
+    if (Flags & Bits[i]) FAreaLists[Order[i]]->StreamSave(Stream);
+}
+
+void TNvSection::Load(TStream& Stream) {
+  TNvStream S(Stream);
+  Zap();
+  uint8_t Flags = 0;
+  Stream.ReadBuffer(&Flags, 1);
+  if (Flags & 1) {
+    int32_t Count = S.LoadInteger();
+    if (Count < 0 || Count > (Stream.GetSize() - Stream.GetPosition()) / 16)
+      throw EReadError("Merged area count " + std::to_string(Count) + " does not fit the stream.");
+    for (int32_t i = 0; i < Count; ++i) {
+      TRect R;
+      R.Left = S.LoadInteger();
+      R.Top = S.LoadInteger();
+      R.Right = S.LoadInteger();
+      R.Bottom = S.LoadInteger();
+      if (R.Left < 0 || R.Top < 0 || IsRectEmpty(R))
+        throw EReadError("Merged area " + std::to_string(i) + " has an invalid rectangle.");
+      AddUnion(R, nullptr);
+    }
+  }
+  if (Flags & 128) {
+    for (;;) {
+      int32_t RowIndex = S.LoadInteger();
+      if (RowIndex == -1) break;
+      if (RowIndex < 0 || RowIndex > GetMaxIndex())
+        throw EReadError("Row index " + std::to_string(RowIndex) + " is outside the section.");
+      for (;;) {
+        int32_t Col = S.LoadInteger();
+        if (Col == -1) break;
+        if (Col < 0) throw EReadError("Column " + std::to_string(Col) + " is outside the section.");
+        int32_t Code = S.LoadInteger();
+        TNvCellClass Class = NvManager()->FindClassBy(Code);
+        if (!Class || !Class->CreateCell) {
+          // A class this program does not know: skip the record by its length.
+          int64_t Start = Stream.GetPosition();
+          int32_t Length = S.LoadInteger();
+          if (Length < 4 || Length > Stream.GetSize() - Start)
+            throw EReadError("Record length " + std::to_string(Length) + " does not fit the stream.");
+          Stream.SetPosition(Start + Length);
+          continue;
+        }
+        GetClassCell(Point(Col, RowIndex), Class)->LoadFromStream(Stream);
+      }
+    }
+  }
+  const TNvColorInfo Order[] = {ciColor, ciColLines, ciRowLines, ciBias1, ciBias2};
+  const uint8_t Bits[] = {2, 4, 8, 16, 32};
+  for (int i = 0; i < 5; ++i)
+    if (Flags & Bits[i]) FAreaLists[Order[i]]->StreamLoad(Stream);
+  // The stream holds no defaults: every row of backgrounds reads the section's default where it has none.
+  TColor Default = GetDefaultColor();
+  FAreaLists[ciColor]->ForAll([Default](int32_t, void* Item) {
+    static_cast<TProZeroSList*>(Item)->SetZero(Default);
+    return 0;
+  });
+}
+
+void TNvSection::CheckConsistency() const {
+  auto Fail = [](const std::string& What) { throw std::logic_error(What); };
+  auto Name = [](const TRect& R) {
+    return "(" + std::to_string(R.Left) + ", " + std::to_string(R.Top) + ", " + std::to_string(R.Right) + ", " +
+           std::to_string(R.Bottom) + ")";
+  };
+  for (size_t i = 0; i < FUnions.size(); ++i) {
+    const TNvUnion* U = FUnions[i];
+    if (U->FSection != this) Fail("merged area " + Name(U->FBounds) + " belongs to another section");
+    for (size_t j = i + 1; j < FUnions.size(); ++j)
+      if (Intersects(U->FBounds, FUnions[j]->FBounds))
+        Fail("merged areas " + Name(U->FBounds) + " and " + Name(FUnions[j]->FBounds) + " overlap");
+    for (TNvCell* Cell : CellsIn(U->FBounds))
+      if (Cell != U->FCell)
+        Fail("cell (" + std::to_string(Cell->FCol) + ", " + std::to_string(Cell->GetRow()) +
+             ") lives inside merged area " + Name(U->FBounds));
+    if (U->FCell) {
+      if (!U->FCell->HasState(csUnited)) Fail("the cell of merged area " + Name(U->FBounds) + " lacks csUnited");
+      if (U->FCell->GetSection() != this || U->FCell->FCol != U->FBounds.Left ||
+          U->FCell->GetRow() != U->FBounds.Top)
+        Fail("the cell of merged area " + Name(U->FBounds) + " is not at its top-left");
+      if (GetPeekCell(U->FBounds.TopLeft()) != U->FCell)
+        Fail("the cell of merged area " + Name(U->FBounds) + " is not in its row");
+    } else if (GetPeekCell(U->FBounds.TopLeft())) {
+      Fail("merged area " + Name(U->FBounds) + " has a top-left cell it does not know");
+    }
+  }
+  ForAll([&](int32_t RowIndex, void* Item) {
+    auto* Row = static_cast<TNvRow*>(Item);
+    if (Row->FRow != RowIndex || Row->FSection != this) Fail("row " + std::to_string(RowIndex) + " is misnumbered");
+    Row->ForAll([&](int32_t Col, void* C) {
+      auto* Cell = static_cast<TNvCell*>(C);
+      if (Cell->FCol != Col || Cell->GetRowObject() != Row)
+        Fail("cell at (" + std::to_string(Col) + ", " + std::to_string(RowIndex) + ") is misnumbered");
+      if (Cell->HasState(csUnited) && !SeekUnion(Cell))
+        Fail("cell at (" + std::to_string(Col) + ", " + std::to_string(RowIndex) + ") is united without an area");
+      return 0;
+    });
+    return 0;
+  });
+}
+
+}  // namespace nv

@@ -1,0 +1,281 @@
+// Sections: construction | sizes | cells | typed access | users and notifications | styles and background
+// A repaint request: cell -> section -> TNvSheet::InvalidateArea -> each user (unless the update lock holds)
+#include "model/NvSheet.h"
+
+#include "platform/Graphics.h"
+
+namespace nv {
+
+void DesignerModified(TComponent* Component) {
+  for (TComponent* C = Component; C; C = C->GetOwnerComponent()) {
+    IFormDesigner* Designer = C->GetDesigner();
+    if (!Designer) continue;
+    TComponentState State = C->GetComponentState();
+    if (State.Contains(csDesigning) && !State.Contains(csReading) && !State.Contains(csUpdating)) Designer->Modified();
+  }
+}
+
+TNvSheet::TNvSheet(TComponent* AOwner) : TComponent(AOwner), FBackground(std::make_unique<TPicture>()) {
+  FBackground->SetOnChange([this] { BackgroundChanged(); });
+  // Row heights are indexed by row number: large blocks give every row of a 1,048,576-row sheet a slot.
+  FSizes[sRows][1].SetLargeBlocks();
+  for (int S = sCols; S <= sClient; ++S)
+    FSections[S] = std::make_unique<TNvSection>(this, static_cast<TNvSector>(S));
+  FBaseClientStyle = std::make_unique<TNvBaseStyle>(this, true);
+  FBaseTitleStyle = std::make_unique<TNvBaseStyle>(this, false);
+  for (int S = sCols; S <= sClient; ++S)
+    FSections[S]->SetBaseStyle(S == sClient ? FBaseClientStyle.get() : FBaseTitleStyle.get());
+  SetDefCellSize(sCols, 60);
+  SetDefCellSize(sRows, 15);
+  SetMaxCellSize(sCols, 200);
+  SetMaxCellSize(sRows, 20);
+  SetSheetSize(sCols, 5);
+  SetSheetSize(sRows, 5);
+  SetTitleSize(sCols, 1);
+  SetTitleSize(sRows, 1);
+}
+
+TNvSheet::~TNvSheet() {
+  for (int i = static_cast<int>(FUsers.size()) - 1; i >= 0; --i) {
+    if (i >= static_cast<int>(FUsers.size())) continue;
+    try {
+      FUsers[static_cast<size_t>(i)]->Disconnect();
+    } catch (...) {
+      // A user that fails to let go is dropped anyway: nothing may escape a destructor.
+    }
+  }
+  FUsers.clear();
+  for (auto& Section : FSections) Section.reset();
+  FStyler = nullptr;
+  FBaseClientStyle.reset();
+  FBaseTitleStyle.reset();
+  FBackground.reset();
+}
+
+template <class F>
+void TNvSheet::ForUsers(F&& Call) {
+  for (size_t i = 0; i < FUsers.size(); ++i) Call(FUsers[i]);
+}
+
+void TNvSheet::SetSheetSize(TNvAxis Axis, int32_t Value) {
+  Value = IMax(0, Value);
+  TNvSizeList& List = SizeList(Axis, true);
+  if (Value == List.GetCount()) return;
+  List.SetCount(Value);
+  SizeChanged({Axis}, true);
+}
+
+void TNvSheet::SetTitleSize(TNvAxis Axis, int32_t Value) {
+  Value = IMax(0, Value);
+  TNvSizeList& List = SizeList(Axis, false);
+  if (Value == List.GetCount()) return;
+  List.SetCount(Value);
+  SizeChanged({Axis}, true);
+}
+
+void TNvSheet::SetDefCellSize(TNvAxis Axis, int32_t Value) {
+  for (int Kind = 0; Kind < 2; ++Kind) {
+    TNvSizeList& List = FSizes[Axis][Kind];
+    if (List.GetZero() == Value && List.Empty()) continue;
+    List.SetZero(Value);
+    SizeChanged({Axis}, Kind == 1);
+  }
+}
+
+void TNvSheet::SetMaxCellSize(TNvAxis Axis, int32_t Value) {
+  if (Value == FMaxCellSize[Axis]) return;
+  FMaxCellSize[Axis] = Value;
+  if (Value <= 0) return;
+  if (Value < GetDefCellSize(Axis)) {
+    SetDefCellSize(Axis, Value);
+    return;
+  }
+  for (int32_t c = -GetTitleSize(Axis); c < GetSheetSize(Axis); ++c)
+    if (GetCellSize(c, Axis) > Value) SetCellSize(c, Axis, Value);
+}
+
+int32_t TNvSheet::GetCellSize(int32_t Index, TNvAxis Axis) const {
+  return Index >= 0 ? FSizes[Axis][1].GetInt(Index) : FSizes[Axis][0].GetInt(-1 - Index);
+}
+
+void TNvSheet::Sizing(TNvAxis Axis, bool IsSheetLine, int32_t ListIndex, int32_t& Value) {
+  if (FOnSizing) FOnSizing(this, Axis, IsSheetLine ? ListIndex : -1 - ListIndex, Value);
+  if (FMaxCellSize[Axis] > 0) Value = IMin(Value, FMaxCellSize[Axis]);
+}
+
+void TNvSheet::SetCellSize(int32_t Index, TNvAxis Axis, int32_t Value) {
+  bool IsSheetLine = Index >= 0;
+  if (!IsSheetLine) Index = -1 - Index;
+  Sizing(Axis, IsSheetLine, Index, Value);
+  TNvSizeList& List = SizeList(Axis, IsSheetLine);
+  if (Index >= List.GetCount()) return;
+  if (List.GetInt(Index) == Value) return;
+  List.SetInt(Index, Value);
+  CellChanged(nullptr, Axis, IsSheetLine, Index);
+}
+
+void TNvSheet::SizeChanged(TNvAxises Axes, bool Flag) {
+  ForUsers([&](INvSheetUser* U) { U->SheetSizeChanged(Axes, Flag); });
+}
+
+void TNvSheet::CellChanged(INvSheetUser* Origin, TNvAxis Axis, bool IsSheetLine, int32_t Index) {
+  ForUsers([&](INvSheetUser* U) {
+    if (U != Origin) U->CellSizeChanged(Axis, IsSheetLine, Index);
+  });
+  if (GetComponentState().Contains(csDesigning)) DesignerModified(this);
+}
+
+TNvSector TNvSheet::MapToSector(int32_t Col, int32_t Row, TPoint& Point) const {
+  Point.X = Col >= 0 ? Col : Col + GetTitleCols();
+  Point.Y = Row >= 0 ? Row : Row + GetTitleRows();
+  if (Col >= 0) return Row >= 0 ? sClient : sCols;
+  return Row >= 0 ? sRows : sTitle;
+}
+
+TNvCell* TNvSheet::GetCell(int32_t Col, int32_t Row) {
+  TPoint P;
+  TNvSector S = MapToSector(Col, Row, P);
+  return FSections[S]->GetCell(P);
+}
+
+TNvCell* TNvSheet::GetPeekCell(int32_t Col, int32_t Row) const {
+  TPoint P;
+  TNvSector S = MapToSector(Col, Row, P);
+  return FSections[S]->GetPeekCell(P);
+}
+
+void TNvSheet::SetCell(int32_t Col, int32_t Row, TNvCell* Cell) {
+  TPoint P;
+  TNvSector S = MapToSector(Col, Row, P);
+  FSections[S]->SetCell(P, Cell);
+}
+
+TNvCellClass TNvSheet::GetCellClass(int32_t Col, int32_t Row) const {
+  TPoint P;
+  TNvSector S = MapToSector(Col, Row, P);
+  return FSections[S]->GetCellClass(P);
+}
+
+void TNvSheet::SetCellClass(int32_t Col, int32_t Row, TNvCellClass Class) {
+  TPoint P;
+  TNvSector S = MapToSector(Col, Row, P);
+  FSections[S]->SetCellClass(P, Class);
+}
+
+bool TNvSheet::GetBoolean(int32_t Col, int32_t Row) const {
+  TNvCell* C = GetPeekCell(Col, Row);
+  return C ? C->GetBoolean() : false;
+}
+TCurrency TNvSheet::GetCurrency(int32_t Col, int32_t Row) const {
+  TNvCell* C = GetPeekCell(Col, Row);
+  return C ? C->GetCurrency() : TCurrency();
+}
+TDateTime TNvSheet::GetDateTime(int32_t Col, int32_t Row) const {
+  TNvCell* C = GetPeekCell(Col, Row);
+  return C ? C->GetDateTime() : 0.0;
+}
+double TNvSheet::GetFloat(int32_t Col, int32_t Row) const {
+  TNvCell* C = GetPeekCell(Col, Row);
+  return C ? C->GetDouble() : 0.0;
+}
+int32_t TNvSheet::GetInteger(int32_t Col, int32_t Row) const {
+  TNvCell* C = GetPeekCell(Col, Row);
+  return C ? C->GetInteger() : 0;
+}
+TObject* TNvSheet::GetObject(int32_t Col, int32_t Row) const {
+  TNvCell* C = GetPeekCell(Col, Row);
+  return C ? C->GetObject() : nullptr;
+}
+std::string TNvSheet::GetString(int32_t Col, int32_t Row) const {
+  TNvCell* C = GetPeekCell(Col, Row);
+  return C ? C->GetString() : std::string();
+}
+TVariant TNvSheet::GetValue(int32_t Col, int32_t Row) const {
+  TNvCell* C = GetPeekCell(Col, Row);
+  return C ? C->GetValue() : TVariant();
+}
+
+void TNvSheet::SetBoolean(int32_t Col, int32_t Row, bool Value) { GetCell(Col, Row)->SetBoolean(Value); }
+void TNvSheet::SetCurrency(int32_t Col, int32_t Row, TCurrency Value) { GetCell(Col, Row)->SetCurrency(Value); }
+void TNvSheet::SetDateTime(int32_t Col, int32_t Row, TDateTime Value) { GetCell(Col, Row)->SetDateTime(Value); }
+void TNvSheet::SetFloat(int32_t Col, int32_t Row, double Value) { GetCell(Col, Row)->SetDouble(Value); }
+void TNvSheet::SetInteger(int32_t Col, int32_t Row, int32_t Value) { GetCell(Col, Row)->SetInteger(Value); }
+void TNvSheet::SetObject(int32_t Col, int32_t Row, TObject* Value) { GetCell(Col, Row)->SetObject(Value); }
+void TNvSheet::SetString(int32_t Col, int32_t Row, const std::string& Value) { GetCell(Col, Row)->SetString(Value); }
+void TNvSheet::SetValue(int32_t Col, int32_t Row, const TVariant& Value) { GetCell(Col, Row)->SetValue(Value); }
+
+void TNvSheet::AddUser(INvSheetUser* User) {
+  if (!User) return;
+  for (INvSheetUser* U : FUsers)
+    if (U == User) return;
+  FUsers.push_back(User);
+}
+
+void TNvSheet::RemoveUser(INvSheetUser* User) {
+  for (size_t i = 0; i < FUsers.size(); ++i)
+    if (FUsers[i] == User) {
+      FUsers.erase(FUsers.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
+
+void TNvSheet::BeginUpdate() { ++FUpdateCount; }
+
+void TNvSheet::EndUpdate() {
+  if (FUpdateCount <= 0) return;
+  if (--FUpdateCount == 0) ForUsers([](INvSheetUser* U) { U->InvalidateAll(); });
+}
+
+void TNvSheet::InvalidateArea(TNvSector Sector, const TRect& Rect, TNvInvalidate Mode) {
+  if (FUpdateCount != 0) return;
+  ForUsers([&](INvSheetUser* U) { U->InvalidateArea(Sector, Rect, Mode); });
+}
+
+void TNvSheet::InvalidateSector(TNvSector Sector) {
+  if (FUpdateCount != 0) return;
+  ForUsers([&](INvSheetUser* U) { U->InvalidateSector(Sector); });
+}
+
+void TNvSheet::Recolor(TNvSector Sector, const TRect* Rect, TColor Color) {
+  ForUsers([&](INvSheetUser* U) { U->AreaColorChanged(Sector, Rect, Color); });
+}
+
+void TNvSheet::CloseEditor(TNvCell* Cell) {
+  ForUsers([&](INvSheetUser* U) { U->CloseEditor(Cell); });
+}
+
+void TNvSheet::ReloadSelection(TNvSector Sector) {
+  ForUsers([](INvSheetUser* U) { U->ResetSelection(false); });
+}
+
+void TNvSheet::SetModified(bool Value) {
+  if (Value != FModified) {
+    FModified = Value;
+    if (FOnModified) FOnModified(this);
+  }
+  if (Value && GetComponentState().Contains(csDesigning)) DesignerModified(this);
+}
+
+void TNvSheet::Zap() {
+  for (auto& Section : FSections) Section->Zap();
+}
+
+void TNvSheet::SetBaseStyle(int Index, const TNvPersistent* Style) { GetBaseStyle(Index)->Assign(Style); }
+
+void TNvSheet::SetStyler(TNvStyler* Value) {
+  if (Value == FStyler) return;
+  FStyler = Value;
+  StylerChanged();
+}
+
+void TNvSheet::StylerChanged() {
+  if (FOnStylerChanged) FOnStylerChanged(this);
+}
+
+void TNvSheet::SetBackground(const TPicture* Picture) { FBackground->Assign(Picture); }
+
+void TNvSheet::BackgroundChanged() {
+  ForUsers([](INvSheetUser* U) { U->InvalidateSector(sClient); });
+}
+
+}  // namespace nv

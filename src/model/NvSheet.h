@@ -1,0 +1,196 @@
+// TNvSheet: the data model of one worksheet. It owns four sections (one per sector), four size lists
+// (title and sheet lines of each axis), two base styles and a background picture, and tells its users (the
+// grids showing it) about every change that affects the screen through INvSheetUser.
+//
+// Addressing: at sheet level a negative column or row is a title line, -TitleCols..-1 from left to right
+// (MapToSector). Title sizes count the other way: GetCellSize(-1 - k) is title line k.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "lists/NvLists.h"
+#include "model/NvCell.h"
+#include "model/NvSection.h"
+#include "model/NvStyle.h"
+#include "platform/Component.h"
+
+namespace nv {
+
+class TPicture;
+
+// The grids' side of a sheet. Called in the order users were added, except Disconnect (last to first).
+class INvSheetUser {
+ public:
+  virtual ~INvSheetUser() = default;
+  virtual void InvalidateArea(TNvSector Sector, const TRect& Area, TNvInvalidate Mode) = 0;
+  virtual void InvalidateSector(TNvSector Sector) = 0;
+  virtual void InvalidateAll() = 0;
+  virtual void LayoutChanged() = 0;
+  virtual void SelectionChanged(TNvSector Sector) = 0;
+  virtual void SheetSizeChanged(TNvAxises Axes, bool Flag) = 0;
+  virtual void CellSizeChanged(TNvAxis Axis, bool IsSheetLine, int32_t Index) = 0;
+  // Area null: the default background of the whole sector changed.
+  virtual void AreaColorChanged(TNvSector Sector, const TRect* Area, TColor Color) = 0;
+  virtual void Disconnect() = 0;
+  virtual void CloseEditor(TNvCell* Cell) = 0;
+  virtual void ResetSelection(bool Full) = 0;
+};
+
+// Column widths or row heights of one kind of line: Count lines, Zero the default size.
+class TNvSizeList : public TZeroSList {
+ public:
+  std::string ClassName() const override { return "TNvSizeList"; }
+  // Switches an empty list to blocks of 256 entries (a stream load may switch it back).
+  void SetLargeBlocks() {
+    FLarge = true;
+    InitData();
+  }
+};
+
+using TNvSizingEvent = std::function<void(TObject* Sender, TNvAxis AAxis, int32_t AIndex, int32_t& AValue)>;
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// Tells the form designer of the owner chain that the form changed, for each designing owner that is not
+// reading or updating.
+void DesignerModified(TComponent* Component);
+
+class TNvSheet : public TComponent {
+  std::vector<INvSheetUser*> FUsers;  // not owned
+  std::unique_ptr<TNvBaseStyle> FBaseClientStyle;
+  std::unique_ptr<TNvBaseStyle> FBaseTitleStyle;
+  TNvStyler* FStyler = nullptr;       // not owned
+  TNvSizeList FSizes[2][2];           // [axis][0 title lines, 1 sheet lines]
+  std::unique_ptr<TNvSection> FSections[NvSectorCount];
+  int32_t FMaxCellSize[2] = {0, 0};   // 0 or less: no maximum
+  std::unique_ptr<TPicture> FBackground;
+  TNvSizingEvent FOnSizing;
+  bool FReadOnly = false;
+  TNotifyEvent FOnStylerChanged;
+  bool FModified = false;
+  TNotifyEvent FOnModified;
+  int32_t FUpdateCount = 0;
+  std::string FTitle;
+  int32_t FPrintLeftMargin = 0, FPrintTopMargin = 0, FPrintRightMargin = 0, FPrintBottomMargin = 0;
+
+  void BackgroundChanged();
+  TNvSizeList& SizeList(TNvAxis Axis, bool IsSheetLine) { return FSizes[Axis][IsSheetLine ? 1 : 0]; }
+  // Calls F(user) for each user in order, tolerating users that remove themselves while being called.
+  template <class F>
+  void ForUsers(F&& Call);
+
+ public:
+  explicit TNvSheet(TComponent* AOwner = nullptr);
+  ~TNvSheet() override;
+  std::string ClassName() const override { return "TNvSheet"; }
+
+  // Sizes.
+  int32_t GetSheetSize(TNvAxis Axis) const { return FSizes[Axis][1].GetCount(); }
+  void SetSheetSize(TNvAxis Axis, int32_t Value);
+  int32_t GetTitleSize(TNvAxis Axis) const { return FSizes[Axis][0].GetCount(); }
+  void SetTitleSize(TNvAxis Axis, int32_t Value);
+  int32_t GetDefCellSize(TNvAxis Axis) const { return FSizes[Axis][1].GetZero(); }
+  void SetDefCellSize(TNvAxis Axis, int32_t Value);
+  int32_t GetMaxCellSize(TNvAxis Axis) const { return FMaxCellSize[Axis]; }
+  void SetMaxCellSize(TNvAxis Axis, int32_t Value);
+  int32_t GetCellSize(int32_t Index, TNvAxis Axis) const;
+  void SetCellSize(int32_t Index, TNvAxis Axis, int32_t Value);
+  void Sizing(TNvAxis Axis, bool IsSheetLine, int32_t ListIndex, int32_t& Value);
+  void SizeChanged(TNvAxises Axes, bool Flag);
+  void CellChanged(INvSheetUser* Origin, TNvAxis Axis, bool IsSheetLine, int32_t Index);
+  const TNvSizeList& GetSizeList(TNvAxis Axis, bool IsSheetLine) const { return FSizes[Axis][IsSheetLine ? 1 : 0]; }
+  TNvSizeList& GetSizeList(TNvAxis Axis, bool IsSheetLine) { return SizeList(Axis, IsSheetLine); }
+
+  int32_t GetColCount() const { return GetSheetSize(sCols); }
+  void SetColCount(int32_t V) { SetSheetSize(sCols, V); }
+  int32_t GetRowCount() const { return GetSheetSize(sRows); }
+  void SetRowCount(int32_t V) { SetSheetSize(sRows, V); }
+  int32_t GetTitleCols() const { return GetTitleSize(sCols); }
+  void SetTitleCols(int32_t V) { SetTitleSize(sCols, V); }
+  int32_t GetTitleRows() const { return GetTitleSize(sRows); }
+  void SetTitleRows(int32_t V) { SetTitleSize(sRows, V); }
+  int32_t GetColDefWidth() const { return GetDefCellSize(sCols); }
+  void SetColDefWidth(int32_t V) { SetDefCellSize(sCols, V); }
+  int32_t GetRowDefHeight() const { return GetDefCellSize(sRows); }
+  void SetRowDefHeight(int32_t V) { SetDefCellSize(sRows, V); }
+  int32_t GetColMaxWidth() const { return GetMaxCellSize(sCols); }
+  void SetColMaxWidth(int32_t V) { SetMaxCellSize(sCols, V); }
+  int32_t GetRowMaxHeight() const { return GetMaxCellSize(sRows); }
+  void SetRowMaxHeight(int32_t V) { SetMaxCellSize(sRows, V); }
+
+  // Cells; sheet coordinates, negative for title lines.
+  TNvSector MapToSector(int32_t Col, int32_t Row, TPoint& Point) const;
+  TNvSection* GetSection(TNvSector Sector) const { return FSections[Sector].get(); }
+  TNvCell* GetCell(int32_t Col, int32_t Row);
+  TNvCell* GetPeekCell(int32_t Col, int32_t Row) const;
+  void SetCell(int32_t Col, int32_t Row, TNvCell* Cell);
+  TNvCellClass GetCellClass(int32_t Col, int32_t Row) const;
+  void SetCellClass(int32_t Col, int32_t Row, TNvCellClass Class);
+
+  bool GetBoolean(int32_t Col, int32_t Row) const;
+  TCurrency GetCurrency(int32_t Col, int32_t Row) const;
+  TDateTime GetDateTime(int32_t Col, int32_t Row) const;
+  double GetFloat(int32_t Col, int32_t Row) const;
+  int32_t GetInteger(int32_t Col, int32_t Row) const;
+  TObject* GetObject(int32_t Col, int32_t Row) const;
+  std::string GetString(int32_t Col, int32_t Row) const;
+  TVariant GetValue(int32_t Col, int32_t Row) const;
+  void SetBoolean(int32_t Col, int32_t Row, bool Value);
+  void SetCurrency(int32_t Col, int32_t Row, TCurrency Value);
+  void SetDateTime(int32_t Col, int32_t Row, TDateTime Value);
+  void SetFloat(int32_t Col, int32_t Row, double Value);
+  void SetInteger(int32_t Col, int32_t Row, int32_t Value);
+  void SetObject(int32_t Col, int32_t Row, TObject* Value);
+  void SetString(int32_t Col, int32_t Row, const std::string& Value);
+  void SetValue(int32_t Col, int32_t Row, const TVariant& Value);
+
+  // Users and notifications.
+  void AddUser(INvSheetUser* User);
+  void RemoveUser(INvSheetUser* User);
+  int GetUserCount() const { return static_cast<int>(FUsers.size()); }
+  INvSheetUser* GetUser(int Index) const { return FUsers.at(static_cast<size_t>(Index)); }
+  void BeginUpdate();
+  void EndUpdate();
+  int32_t GetUpdateCount() const { return FUpdateCount; }
+  void InvalidateArea(TNvSector Sector, const TRect& Rect, TNvInvalidate Mode);
+  void InvalidateSector(TNvSector Sector);
+  void Recolor(TNvSector Sector, const TRect* Rect, TColor Color);
+  void CloseEditor(TNvCell* Cell);
+  void ReloadSelection(TNvSector Sector);
+  bool GetModified() const { return FModified; }
+  void SetModified(bool Value);
+  void Zap();
+
+  TNvBaseStyle* GetBaseStyle(int Index) const { return Index == 0 ? FBaseClientStyle.get() : FBaseTitleStyle.get(); }
+  void SetBaseStyle(int Index, const TNvPersistent* Style);
+  TNvBaseStyle* GetBaseClientStyle() const { return FBaseClientStyle.get(); }
+  TNvBaseStyle* GetBaseTitleStyle() const { return FBaseTitleStyle.get(); }
+  TNvStyler* GetStyler() const { return FStyler; }
+  void SetStyler(TNvStyler* Value);
+  void StylerChanged();
+  TPicture* GetBackground() const { return FBackground.get(); }
+  void SetBackground(const TPicture* Picture);
+
+  bool GetReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value) { FReadOnly = Value; }
+  const std::string& GetTitle() const { return FTitle; }
+  void SetTitle(const std::string& Value) { FTitle = Value; }
+  int32_t GetPrintLeftMargin() const { return FPrintLeftMargin; }
+  void SetPrintLeftMargin(int32_t V) { FPrintLeftMargin = V; }
+  int32_t GetPrintTopMargin() const { return FPrintTopMargin; }
+  void SetPrintTopMargin(int32_t V) { FPrintTopMargin = V; }
+  int32_t GetPrintRightMargin() const { return FPrintRightMargin; }
+  void SetPrintRightMargin(int32_t V) { FPrintRightMargin = V; }
+  int32_t GetPrintBottomMargin() const { return FPrintBottomMargin; }
+  void SetPrintBottomMargin(int32_t V) { FPrintBottomMargin = V; }
+
+  const TNvSizingEvent& GetOnSizing() const { return FOnSizing; }
+  void SetOnSizing(TNvSizingEvent Handler) { FOnSizing = std::move(Handler); }
+  const TNotifyEvent& GetOnModified() const { return FOnModified; }
+  void SetOnModified(TNotifyEvent Handler) { FOnModified = std::move(Handler); }
+  const TNotifyEvent& GetOnStylerChanged() const { return FOnStylerChanged; }
+  void SetOnStylerChanged(TNotifyEvent Handler) { FOnStylerChanged = std::move(Handler); }
+};
+
+}  // namespace nv

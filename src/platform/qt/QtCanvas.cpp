@@ -1,0 +1,447 @@
+// Sections: set-up | device | fills | text | lines | inversion | clipping | graphics
+// A call: TCanvas operation (logical coordinates) -> Dev() (device coordinates) -> QPainter fill or text.
+#include "platform/qt/QtCanvas.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/Graphics.h"
+#include "platform/qt/QtColors.h"
+#include "platform/qt/QtFonts.h"
+#include "platform/qt/QtPictures.h"
+
+namespace nv {
+
+namespace {
+
+// Tiles whose set pixels are white on black: XOR with them inverts exactly the set pixels.
+QImage XorTile(int Size, bool (*Set)(int, int)) {
+  QImage Tile(Size, Size, QImage::Format_RGB32);
+  for (int y = 0; y < Size; ++y)
+    for (int x = 0; x < Size; ++x) Tile.setPixel(x, y, Set(x, y) ? 0xFFFFFFFFu : 0xFF000000u);
+  return Tile;
+}
+// The same shapes in one color over transparent pixels, for painting.
+QImage ColorTile(int Size, bool (*Set)(int, int), const QColor& Color) {
+  QImage Tile(Size, Size, QImage::Format_ARGB32_Premultiplied);
+  Tile.fill(Qt::transparent);
+  for (int y = 0; y < Size; ++y)
+    for (int x = 0; x < Size; ++x)
+      if (Set(x, y)) Tile.setPixelColor(x, y, Color);
+  return Tile;
+}
+bool HatchSet(int X, int Y) { return HatchPixel(X, Y); }
+bool DotSet(int X, int Y) { return ((X + Y) & 1) == 0; }
+
+const QImage& HatchXorTile() {
+  static const QImage Tile = XorTile(8, HatchSet);
+  return Tile;
+}
+const QImage& DotXorTile() {
+  static const QImage Tile = XorTile(2, DotSet);
+  return Tile;
+}
+
+}  // namespace
+
+// Set-up
+
+struct TQtCanvas::TImpl {
+  std::unique_ptr<QPainter> OwnPainter;
+  QPainter* P = nullptr;
+  TDeviceKind Kind = dkScreen;
+  std::optional<QRegion> Base;  // the clip the canvas was created with
+  std::optional<QRegion> Clip;  // the current clip when it differs from Base
+  // The QFont of the canvas font, rebuilt when the canvas font differs from FontOf.
+  TFont FontOf;
+  bool FontValid = false;
+  QFont QtFont;
+  std::optional<QFontMetrics> Metrics;
+
+  void ApplyClip() {
+    if (Clip) P->setClipRegion(*Clip);
+    else if (Base) P->setClipRegion(*Base);
+    else P->setClipping(false);
+  }
+  const QFontMetrics& MetricsFor(const TFont& Font) {
+    if (!FontValid || !(FontOf == Font)) {
+      FontOf = Font;
+      QtFont = ToQFont(Font, P->device()->logicalDpiY());
+      Metrics.emplace(QtFont, P->device());
+      FontValid = true;
+    }
+    return *Metrics;
+  }
+  QRegion Current() const {
+    if (Clip) return *Clip;
+    if (Base) return *Base;
+    const QPaintDevice* D = P->device();
+    return QRegion(0, 0, D->width(), D->height());
+  }
+};
+
+TQtCanvas::TQtCanvas(QPainter& Painter) : TQtCanvas(Painter, KindOf(*Painter.device())) {}
+
+TQtCanvas::TQtCanvas(QPainter& Painter, TDeviceKind Kind) : F(std::make_unique<TImpl>()) {
+  F->P = &Painter;
+  F->Kind = Kind;
+  if (Painter.hasClipping()) F->Base = Painter.clipRegion();
+}
+
+TQtCanvas::TQtCanvas(QPainter& Painter, TDeviceKind Kind, const QRegion& BaseClip) : F(std::make_unique<TImpl>()) {
+  F->P = &Painter;
+  F->Kind = Kind;
+  F->Base = BaseClip;
+  F->ApplyClip();
+}
+
+TQtCanvas::TQtCanvas(QImage& Image, int Dpi) : F(std::make_unique<TImpl>()) {
+  const int DotsPerMeter = static_cast<int>(std::lround(Dpi / 0.0254));
+  Image.setDotsPerMeterX(DotsPerMeter);
+  Image.setDotsPerMeterY(DotsPerMeter);
+  F->OwnPainter = std::make_unique<QPainter>(&Image);
+  F->P = F->OwnPainter.get();
+  F->Kind = dkBitmap;
+}
+
+TQtCanvas::~TQtCanvas() = default;
+
+QPainter& TQtCanvas::GetPainter() { return *F->P; }
+
+// Device
+
+TDeviceKind TQtCanvas::KindOf(const QPaintDevice& Device) {
+  switch (Device.devType()) {
+    case QInternal::Widget: return dkScreen;
+    case QInternal::Image:
+    case QInternal::Pixmap:
+    case QInternal::CustomRaster: return dkBitmap;
+    default: return dkPrinter;
+  }
+}
+
+TDeviceKind TQtCanvas::GetDeviceKind() const { return F->Kind; }
+
+int32_t TQtCanvas::GetDeviceCaps(TDeviceCap Cap) const {
+  const QPaintDevice* D = F->P->device();
+  switch (Cap) {
+    case LOGPIXELSX: return D->logicalDpiX();
+    case LOGPIXELSY: return D->logicalDpiY();
+    case HORZRES: return D->width();
+    case VERTRES: return D->height();
+  }
+  return 0;
+}
+
+namespace {
+
+QRect ToQRect(const TRect& R, TPoint Org) {
+  return QRect(R.Left - Org.X, R.Top - Org.Y, R.Width(), R.Height());
+}
+
+}  // namespace
+
+// Fills
+
+namespace {
+
+void FillWith(QPainter& P, const QRect& R, const TBrush& Brush, QPoint BrushOrg) {
+  if (R.isEmpty()) return;
+  switch (Brush.Style) {
+    case bsSolid:
+      P.fillRect(R, ToQColor(Brush.Color));
+      break;
+    case bsHatch:
+      P.setBrushOrigin(BrushOrg);
+      P.fillRect(R, QBrush(ColorTile(8, HatchSet, ToQColor(Brush.Color))));
+      break;
+    case bsClear:
+      break;
+  }
+}
+
+void FillRects(QPainter& P, const std::vector<TColorRect>& Rects, TPoint Org) {
+  for (const TColorRect& C : Rects) P.fillRect(ToQRect(C.Rect, Org), ToQColor(C.Color));
+}
+
+}  // namespace
+
+void TQtCanvas::FillRect(const TRect& R) {
+  FillWith(*F->P, ToQRect(R, FWindowOrg), FBrush, {FBrushOrg.X - FWindowOrg.X, FBrushOrg.Y - FWindowOrg.Y});
+}
+
+void TQtCanvas::FrameRect(const TRect& R) {
+  if (IsRectEmpty(R)) return;
+  const QPoint Org(FBrushOrg.X - FWindowOrg.X, FBrushOrg.Y - FWindowOrg.Y);
+  const TRect Sides[] = {
+      {R.Left, R.Top, R.Right, R.Top + 1},
+      {R.Left, R.Bottom - 1, R.Right, R.Bottom},
+      {R.Left, R.Top + 1, R.Left + 1, R.Bottom - 1},
+      {R.Right - 1, R.Top + 1, R.Right, R.Bottom - 1},
+  };
+  for (int i = 0; i < 4; ++i) {
+    if (i == 1 && R.Height() < 2) continue;
+    if (i == 3 && R.Width() < 2) continue;
+    FillWith(*F->P, ToQRect(Sides[i], FWindowOrg), FBrush, Org);
+  }
+}
+
+void TQtCanvas::DrawEdge(TRect& R, uint32_t Edge, uint32_t Flags) {
+  FillRects(*F->P, EdgeRects(R, Edge, Flags), FWindowOrg);
+}
+
+void TQtCanvas::DrawFrameControl(const TRect& R, uint32_t Type, uint32_t State) {
+  FillRects(*F->P, FrameControlRects(R, Type, State), FWindowOrg);
+}
+
+// Text
+
+namespace {
+
+TTextMeasure MeasureWith(const QFontMetrics& M) {
+  return {[&M](std::string_view S) {
+            return static_cast<int32_t>(
+                M.horizontalAdvance(QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size()))));
+          },
+          M.height(), 8 * M.averageCharWidth()};
+}
+
+}  // namespace
+
+int32_t TQtCanvas::DrawTextEx(const std::string& Text, TRect& R, uint32_t Flags) {
+  const QFontMetrics& M = F->MetricsFor(FFont);
+  TTextLayout Layout = LayoutText(Text, R, Flags, MeasureWith(M));
+  if (Flags & DT_CALCRECT) {
+    R.Right = R.Left + Layout.Width;
+    R.Bottom = R.Top + Layout.Height;
+    return Layout.Height;
+  }
+  QPainter& P = *F->P;
+  P.save();
+  if (!(Flags & DT_NOCLIP)) P.setClipRect(ToQRect(R, FWindowOrg), Qt::IntersectClip);
+  if (FBkMode == bmOpaque)
+    for (const TRect& Line : Layout.LineRects)
+      FillWith(P, ToQRect(Line, FWindowOrg), FBrush, {FBrushOrg.X - FWindowOrg.X, FBrushOrg.Y - FWindowOrg.Y});
+  P.setFont(F->QtFont);
+  P.setPen(ToQColor(FFont.GetColor()));
+  for (const TTextRun& Run : Layout.Runs)
+    P.drawText(QPoint(Run.X - FWindowOrg.X, Run.Y - FWindowOrg.Y + M.ascent()), QString::fromStdString(Run.Text));
+  P.restore();
+  return Layout.Height;
+}
+
+void TQtCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
+  TRect R{X, Y, X, Y};
+  DrawTextEx(Text, R, DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP);
+}
+
+int32_t TQtCanvas::TextWidth(const std::string& Text) {
+  TRect R{};
+  DrawTextEx(Text, R, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  return R.Width();
+}
+
+int32_t TQtCanvas::TextHeight(const std::string& Text) {
+  TRect R{};
+  return DrawTextEx(Text, R, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+}
+
+// Lines
+
+namespace {
+
+// One segment from A toward B, B's pixel included only when IncludeEnd.
+void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool IncludeEnd) {
+  if (Pen.Style == psClear) return;
+  const int W = std::max(1, Pen.Width);
+  const int Before = W / 2;
+  const QColor Color = ToQColor(Pen.Color);
+  A = {A.X - Org.X, A.Y - Org.Y};
+  B = {B.X - Org.X, B.Y - Org.Y};
+  if (A.X == B.X || A.Y == B.Y) {
+    const bool Horizontal = A.Y == B.Y;
+    const int From = Horizontal ? A.X : A.Y, To = Horizontal ? B.X : B.Y;
+    int Lo, Hi;  // inclusive pixel range along the line
+    if (To >= From) {
+      Lo = From;
+      Hi = IncludeEnd ? To : To - 1;
+    } else {
+      Hi = From;
+      Lo = IncludeEnd ? To : To + 1;
+    }
+    if (Hi < Lo) return;
+    QRect R = Horizontal ? QRect(Lo, A.Y - Before, Hi - Lo + 1, W) : QRect(A.X - Before, Lo, W, Hi - Lo + 1);
+    if (Pen.Style == psDot) {
+      P.setBrushOrigin(A.X, A.Y);
+      P.fillRect(R, QBrush(ColorTile(2, DotSet, Color)));
+    } else {
+      P.fillRect(R, Color);
+    }
+    return;
+  }
+  if (W > 1) {
+    QPen Q(Color, W);
+    Q.setCapStyle(IncludeEnd ? Qt::SquareCap : Qt::FlatCap);
+    if (Pen.Style == psDot) Q.setDashPattern({1, 1});
+    P.save();
+    P.setPen(Q);
+    P.drawLine(A.X, A.Y, B.X, B.Y);
+    P.restore();
+    return;
+  }
+  // Thin slanted lines step pixel by pixel (Bresenham), so that the first pixel is always set and the last one
+  // only on request, which Qt's own line drawing does not promise; runs within a row are filled together.
+  const int DX = std::abs(B.X - A.X), DY = -std::abs(B.Y - A.Y);
+  const int SX = A.X < B.X ? 1 : -1, SY = A.Y < B.Y ? 1 : -1;
+  int Err = DX + DY, X = A.X, Y = A.Y;
+  bool Any = false;
+  int RunStart = 0, RunEnd = 0, RunY = 0;
+  auto Flush = [&] {
+    if (Any) P.fillRect(QRect(std::min(RunStart, RunEnd), RunY, std::abs(RunEnd - RunStart) + 1, 1), Color);
+  };
+  for (int Step = 0;; ++Step) {
+    const bool AtEnd = X == B.X && Y == B.Y;
+    if (AtEnd && !IncludeEnd) break;
+    if (Pen.Style != psDot || Step % 2 == 0) {
+      if (Any && Y == RunY && X == RunEnd + SX && Pen.Style != psDot) {
+        RunEnd = X;
+      } else {
+        Flush();
+        RunStart = RunEnd = X;
+        RunY = Y;
+        Any = true;
+      }
+    }
+    if (AtEnd) break;
+    const int E2 = 2 * Err;
+    if (E2 >= DY) {
+      Err += DY;
+      X += SX;
+    }
+    if (E2 <= DX) {
+      Err += DX;
+      Y += SY;
+    }
+  }
+  Flush();
+}
+
+}  // namespace
+
+void TQtCanvas::LineTo(int32_t X, int32_t Y) {
+  Segment(*F->P, FPen, FWindowOrg, FPenPos, {X, Y}, false);
+  FPenPos = {X, Y};
+}
+
+void TQtCanvas::PolyPolyline(std::span<const TPoint> Points, std::span<const int32_t> Counts) {
+  size_t From = 0;
+  for (int32_t Count : Counts) {
+    if (Count < 0 || From + static_cast<size_t>(Count) > Points.size()) break;
+    for (size_t i = From + 1; i < From + static_cast<size_t>(Count); ++i)
+      Segment(*F->P, FPen, FWindowOrg, Points[i - 1], Points[i], false);
+    From += static_cast<size_t>(Count);
+  }
+}
+
+void TQtCanvas::Polygon(std::span<const TPoint> Points) {
+  if (Points.empty()) return;
+  QPainter& P = *F->P;
+  if (FBrush.Style != bsClear) {
+    QPolygon Shape;
+    for (TPoint Pt : Points) Shape << QPoint(Pt.X - FWindowOrg.X, Pt.Y - FWindowOrg.Y);
+    P.save();
+    P.setPen(Qt::NoPen);
+    if (FBrush.Style == bsHatch) {
+      P.setBrushOrigin(FBrushOrg.X - FWindowOrg.X, FBrushOrg.Y - FWindowOrg.Y);
+      P.setBrush(QBrush(ColorTile(8, HatchSet, ToQColor(FBrush.Color))));
+    } else {
+      P.setBrush(ToQColor(FBrush.Color));
+    }
+    P.drawPolygon(Shape);
+    P.restore();
+  }
+  if (Points.size() == 1) {
+    Segment(P, FPen, FWindowOrg, Points[0], Points[0], true);
+    return;
+  }
+  for (size_t i = 0; i < Points.size(); ++i)
+    Segment(P, FPen, FWindowOrg, Points[i], Points[(i + 1) % Points.size()], false);
+}
+
+// Inversion
+
+void TQtCanvas::PatBltHatch(const TRect& R) {
+  if (!HasRasterOps() || IsRectEmpty(R)) return;
+  QPainter& P = *F->P;
+  P.save();
+  P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  P.setBrushOrigin(FBrushOrg.X - FWindowOrg.X, FBrushOrg.Y - FWindowOrg.Y);
+  P.fillRect(ToQRect(R, FWindowOrg), QBrush(HatchXorTile()));
+  P.restore();
+}
+
+void TQtCanvas::InvertRect(const TRect& R) {
+  if (!HasRasterOps() || IsRectEmpty(R)) return;
+  QPainter& P = *F->P;
+  P.save();
+  P.setCompositionMode(QPainter::RasterOp_NotDestination);
+  P.fillRect(ToQRect(R, FWindowOrg), Qt::black);
+  P.restore();
+}
+
+void TQtCanvas::InvertRgn(const TRegion& Region) {
+  for (const TRect& R : Region.Rects()) InvertRect(R);
+}
+
+void TQtCanvas::DrawFocusRect(const TRect& R) {
+  if (!HasRasterOps() || IsRectEmpty(R)) return;
+  QPainter& P = *F->P;
+  P.save();
+  P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  P.setBrushOrigin(R.Left - FWindowOrg.X, R.Top - FWindowOrg.Y);
+  const QBrush Dots(DotXorTile());
+  // Four strips that do not overlap, so no pixel is inverted twice.
+  std::vector<TRect> Strips{{R.Left, R.Top, R.Right, R.Top + 1}};
+  if (R.Height() > 1) Strips.push_back({R.Left, R.Bottom - 1, R.Right, R.Bottom});
+  if (R.Height() > 2) {
+    Strips.push_back({R.Left, R.Top + 1, R.Left + 1, R.Bottom - 1});
+    if (R.Width() > 1) Strips.push_back({R.Right - 1, R.Top + 1, R.Right, R.Bottom - 1});
+  }
+  for (const TRect& S : Strips) P.fillRect(ToQRect(S, FWindowOrg), Dots);
+  P.restore();
+}
+
+// Clipping
+
+void TQtCanvas::ExcludeClipRect(const TRect& R) {
+  F->Clip = F->Current().subtracted(QRegion(ToQRect(R, FWindowOrg)));
+  F->ApplyClip();
+}
+
+void TQtCanvas::IntersectClipRect(const TRect& R) {
+  F->Clip = F->Current().intersected(QRegion(ToQRect(R, FWindowOrg)));
+  F->ApplyClip();
+}
+
+void TQtCanvas::ResetClip() {
+  F->Clip.reset();
+  F->ApplyClip();
+}
+
+// Graphics
+
+void TQtCanvas::Draw(int32_t X, int32_t Y, const TGraphic& Graphic) {
+  StretchDraw(Bounds(X, Y, Graphic.GetWidth(), Graphic.GetHeight()), Graphic);
+}
+
+void TQtCanvas::StretchDraw(const TRect& R, const TGraphic& Graphic) {
+  DrawGraphic(*F->P, ToQRect(R, FWindowOrg), Graphic);
+}
+
+}  // namespace nv

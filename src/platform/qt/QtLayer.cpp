@@ -1,2 +1,0 @@
-// The Qt layer of the platform.
-namespace nv {}

@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include "model/ModelTestSupport.h"
+#include "model/NvManager.h"
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+
+using namespace nv;
+using namespace nv::test;
+
+namespace {
+
+class SectionTest : public ::testing::Test {
+ protected:
+  TRecordingUser User;
+  TNvSheet Sheet;
+  TNvSection* S = nullptr;
+  void SetUp() override {
+    UseStringCells(Sheet);
+    Sheet.AddUser(&User);
+    S = Sheet.GetSection(sClient);
+  }
+  TNvCell* Put(int X, int Y, const std::string& Value) {
+    TNvCell* Cell = S->GetCell(Point(X, Y));
+    Cell->SetString(Value);
+    return Cell;
+  }
+  TNvCell* Stored(int X, int Y) const {
+    TNvRow* Row = S->GetRowObject(Y);
+    return Row ? Row->GetCell(X) : nullptr;
+  }
+};
+
+TEST_F(SectionTest, MergingDestroysTheCellsInsideButTheTopLeft) {
+  TNvCell* TopLeft = Put(1, 1, "keep");
+  Put(2, 1, "a");
+  Put(3, 2, "b");
+  User.Log.clear();
+  S->MergeArea(Rect(1, 1, 4, 3));
+  S->CheckConsistency();
+  EXPECT_EQ(Stored(2, 1), nullptr);
+  EXPECT_EQ(Stored(3, 2), nullptr);
+  EXPECT_EQ(Stored(1, 1), TopLeft);
+  EXPECT_TRUE(TopLeft->GetState().Contains(csUnited));
+  EXPECT_EQ(S->GetCell(Point(3, 2)), TopLeft);
+  EXPECT_EQ(TopLeft->GetBounds(), Rect(1, 1, 4, 3));
+  EXPECT_EQ(User.CountOf("ResetSelection 0"), 1);
+  TPoint Target;
+  S->Redirect(Point(3, 2), Target);
+  EXPECT_EQ(Target, Point(1, 1));
+  S->Redirect(Point(4, 2), Target);
+  EXPECT_EQ(Target, Point(4, 2));
+}
+
+TEST_F(SectionTest, AnOverlappingMergeReplacesTheEarlierArea) {
+  TNvCell* First = Put(0, 0, "v");
+  S->MergeArea(Rect(0, 0, 2, 2));
+  S->CheckConsistency();
+  S->MergeArea(Rect(1, 1, 3, 3));
+  S->CheckConsistency();
+  ASSERT_EQ(S->GetUnions().size(), 1u);
+  EXPECT_EQ(S->GetUnions()[0]->GetBounds(), Rect(1, 1, 3, 3));
+  EXPECT_EQ(First->GetString(), "v");
+  EXPECT_FALSE(First->GetState().Contains(csUnited));
+  EXPECT_EQ(First->GetBounds(), Rect(0, 0, 1, 1));
+}
+
+TEST_F(SectionTest, SplittingPartOfAnAreaRemovesItAllAndRestoresNothing) {
+  Put(1, 1, "a");
+  Put(2, 2, "b");
+  S->MergeArea(Rect(1, 1, 4, 4));
+  S->SplitArea(Rect(3, 3, 5, 5));
+  S->CheckConsistency();
+  EXPECT_TRUE(S->GetUnions().empty());
+  EXPECT_EQ(Stored(2, 2), nullptr);
+  EXPECT_FALSE(Stored(1, 1)->GetState().Contains(csUnited));
+}
+
+TEST_F(SectionTest, SingleCellEmptyAndInvertedMergesDoNothing) {
+  const TRect cases[] = {Rect(2, 2, 3, 3), Rect(2, 2, 2, 5), Rect(4, 4, 2, 2), Rect(-1, 0, 2, 2)};
+  for (const TRect& R : cases) {
+    S->MergeArea(R);
+    EXPECT_TRUE(S->GetUnions().empty()) << TRecordingUser::R(R);
+  }
+}
+
+TEST_F(SectionTest, BordersBetweenNeighboursAreOneEntry) {
+  TNvCell* Left = S->GetCell(Point(2, 2));
+  TNvCell* Right = S->GetCell(Point(3, 2));
+  Left->SetBorder(sRight, NvSideBorder(clRed, slSingle));
+  EXPECT_EQ(Right->GetBorder(sLeft), NvSideBorder(clRed, slSingle));
+  Right->SetBorder(sLeft, NvSideBorder(clBlue, slDouble));
+  EXPECT_EQ(Left->GetBorder(sRight), NvSideBorder(clBlue, slDouble));
+  // A neighbour that has no cell object reads the same line.
+  TTestRange Below(S, Rect(2, 3, 3, 4));
+  S->GetCell(Point(2, 2))->SetBorder(sBottom, NvSideBorder(clGreen, slMedium));
+  EXPECT_EQ(Below.GetBorder(sTop), NvSideBorder(clGreen, slMedium));
+}
+
+TEST_F(SectionTest, AnEdgeIsDefinedOnlyWhenEverySegmentHasOneCode) {
+  TTestRange Column(S, Rect(1, 1, 2, 4));
+  Column.SetBorder(sLeft, NvSideBorder(clRed, slSingle));
+  EXPECT_TRUE(Column.GetSides().Contains(sLeft));
+  S->GetCell(Point(1, 2))->SetBorder(sLeft, NvSideBorder(clBlue, slSingle));
+  EXPECT_FALSE(Column.GetSides().Contains(sLeft));
+  bool Uniform = true;
+  S->GetColorData(ciColLines, 1, 1, 1, 3, Uniform);
+  EXPECT_FALSE(Uniform);
+  // Inner lines and diagonals of a block.
+  TTestRange Block(S, Rect(5, 5, 8, 8));
+  Block.SetBorders({sHInside, sVInside, sBias1}, NvSideBorder(clGray, slSingle));
+  EXPECT_EQ(Block.GetSides(), (TNvSides{sHInside, sVInside, sBias1}));
+  EXPECT_EQ(S->GetCell(Point(6, 6))->GetBorder(sTop), NvSideBorder(clGray, slSingle));
+  EXPECT_EQ(S->GetCell(Point(5, 5))->GetBorder(sTop), NvSideBorder(clNone, slNone));
+}
+
+TEST_F(SectionTest, TheDefaultBackgroundIsStoredAsNothing) {
+  S->SetColor(Point(5, 5), S->GetDefaultColor());
+  EXPECT_TRUE(S->GetAreaList(ciColor)->Empty());
+  S->SetColor(Point(5, 5), clYellow);
+  EXPECT_EQ(S->GetColor(Point(5, 5)), clYellow);
+  S->SetColor(Point(5, 5), clWindow);
+  EXPECT_EQ(S->GetColor(Point(5, 5)), clWindow);
+  EXPECT_TRUE(static_cast<TDefSList*>(S->GetAreaList(ciColor)->GetList(5))->Empty());
+}
+
+TEST_F(SectionTest, ChangingTheBaseColorRecolorsEveryPositionWithoutItsOwn) {
+  S->SetColor(Point(1, 1), clYellow);
+  S->SetColor(Point(2, 2), clYellow);
+  User.Log.clear();
+  Sheet.GetBaseClientStyle()->SetColor(clAqua);
+  EXPECT_EQ(S->GetColor(Point(1, 1)), clYellow);
+  EXPECT_EQ(S->GetColor(Point(3, 1)), clAqua);   // a row with its own colors
+  EXPECT_EQ(S->GetColor(Point(3, 9)), clAqua);   // a row without
+  EXPECT_EQ(Sheet.GetSection(sCols)->GetColor(Point(0, 0)), clBtnFace);
+  EXPECT_EQ(User.CountOf("AreaColorChanged 3 null " + std::to_string(clAqua)), 1);
+  EXPECT_EQ(User.CountOf("InvalidateSector 3"), 1);
+  EXPECT_EQ(User.CountOf("InvalidateSector"), 1);
+}
+
+TEST_F(SectionTest, MergingSpreadsTheTopLeftBackgroundOverTheArea) {
+  S->SetColor(Point(1, 1), clYellow);
+  S->MergeArea(Rect(1, 1, 3, 3));
+  for (int Y = 1; Y < 3; ++Y)
+    for (int X = 1; X < 3; ++X) EXPECT_EQ(S->GetColor(Point(X, Y)), clYellow) << X << "," << Y;
+  EXPECT_EQ(S->GetColor(Point(0, 1)), clWindow);
+  EXPECT_EQ(S->GetColor(Point(0, 2)), clWindow);
+  EXPECT_EQ(S->GetColor(Point(3, 2)), clWindow);
+  // Coloring part of an area colors all of it.
+  S->SetColor(Point(2, 2), clRed);
+  EXPECT_EQ(S->GetColor(Point(1, 1)), clRed);
+}
+
+TEST_F(SectionTest, MergingKeepsUniformEdgesAndClearsMixedEdgesAndInnerLines) {
+  TTestRange Block(S, Rect(1, 1, 3, 3));
+  Block.SetBorder(sTop, NvSideBorder(clRed, slSingle));
+  Block.SetBorder(sVInside, NvSideBorder(clRed, slSingle));
+  S->GetCell(Point(1, 2))->SetBorder(sLeft, NvSideBorder(clBlue, slSingle));  // half of the left edge
+  User.Log.clear();
+  S->MergeArea(Rect(1, 1, 3, 3));
+  EXPECT_EQ(Block.GetBorder(sTop), NvSideBorder(clRed, slSingle));
+  bool Uniform = false;
+  EXPECT_EQ(S->GetColorData(ciColLines, 1, 1, 1, 2, Uniform), 0u);
+  EXPECT_TRUE(Uniform);
+  EXPECT_EQ(S->GetColorData(ciColLines, 2, 2, 1, 2, Uniform), 0u);
+  EXPECT_EQ(User.CountOf("InvalidateArea 3 1,1,3,3 1"), 1);
+}
+
+TEST_F(SectionTest, EnumCellsVisitsAnAreaOnceAndStops) {
+  Put(0, 0, "a");
+  Put(3, 0, "b");
+  Put(1, 1, "area");
+  S->MergeArea(Rect(1, 1, 3, 3));
+  Put(0, 2, "c");
+  std::vector<std::string> Seen;
+  auto Collect = [&](TNvCell* Cell, int32_t Data, bool& Stop) { Seen.push_back(Cell->GetString()); };
+  EXPECT_EQ(S->EnumCells(Rect(0, 0, 4, 3), false, Collect, 0), 4);
+  EXPECT_EQ(Seen, (std::vector<std::string>{"a", "b", "area", "c"}));
+
+  int Calls = 0;
+  auto StopAtThird = [&](TNvCell*, int32_t, bool& Stop) { Stop = ++Calls == 3; };
+  EXPECT_EQ(S->EnumCells(Rect(0, 0, 4, 3), false, StopAtThird, 0), 3);
+
+  // With creation every position outside the area's body gets a cell: 12 positions, 3 of them covered.
+  EXPECT_EQ(S->EnumCells(Rect(0, 0, 4, 3), true, [](TNvCell*, int32_t, bool&) {}, 0), 9);
+  S->CheckConsistency();
+  std::vector<TPoint> Coords;
+  EXPECT_EQ(S->EnumCoords(Rect(0, 0, 3, 3), [&](TPoint P, int32_t, bool&) { Coords.push_back(P); }, 0), 6);
+  EXPECT_EQ(Coords, (std::vector<TPoint>{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {0, 2}}));
+}
+
+TEST_F(SectionTest, EnumCellsToleratesAProcThatDestroysCells) {
+  Put(0, 0, "a");
+  Put(1, 0, "b");
+  Put(2, 0, "c");
+  std::vector<std::string> Seen;
+  S->EnumCells(Rect(0, 0, 3, 1), false,
+               [&](TNvCell* Cell, int32_t, bool&) {
+                 Seen.push_back(Cell->GetString());
+                 if (Seen.size() == 1) S->SetCell(Point(1, 0), nullptr);
+               },
+               0);
+  EXPECT_EQ(Seen, (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(SectionTest, ExpandAreaGrowsUntilItCutsNoArea) {
+  S->MergeArea(Rect(2, 2, 4, 4));
+  S->MergeArea(Rect(3, 0, 5, 2));  // outside the first rectangle, inside its first expansion
+  EXPECT_EQ(S->ExpandArea(Rect(0, 0, 3, 3)), Rect(0, 0, 5, 4));
+  EXPECT_EQ(S->ExpandArea(Rect(0, 5, 2, 6)), Rect(0, 5, 2, 6));
+}
+
+TEST_F(SectionTest, ClearAreaDestroysCellsAndKeepsAreasAndColors) {
+  Put(1, 1, "a");
+  Put(5, 5, "b");
+  S->MergeArea(Rect(1, 1, 3, 3));
+  S->SetColor(Point(5, 5), clRed);
+  S->ClearArea(Rect(0, 0, 6, 6));
+  S->CheckConsistency();
+  EXPECT_EQ(Stored(1, 1), nullptr);
+  EXPECT_EQ(Stored(5, 5), nullptr);
+  ASSERT_EQ(S->GetUnions().size(), 1u);
+  EXPECT_EQ(S->GetUnions()[0]->GetCell(), nullptr);
+  EXPECT_EQ(S->GetColor(Point(5, 5)), clRed);
+  // A new cell written into the area becomes its cell again.
+  TNvCell* Again = S->GetCell(Point(2, 2));
+  EXPECT_EQ(Again->GetPosition(), Point(1, 1));
+  EXPECT_EQ(S->GetUnions()[0]->GetCell(), Again);
+  S->CheckConsistency();
+}
+
+TEST_F(SectionTest, ARaisingUserLeavesTheStructureWholeAndTheErrorReported) {
+  struct TRaising : TRecordingUser {
+    void InvalidateArea(TNvSector, const TRect&, TNvInvalidate) override { throw EInvalidOperation("paint failed"); }
+    void ResetSelection(bool) override { throw EInvalidOperation("selection failed"); }
+  } Raising;
+  Put(1, 1, "a");
+  Put(2, 1, "b");
+  Put(2, 2, "c");
+  S->MergeArea(Rect(4, 4, 6, 6));
+  Sheet.AddUser(&Raising);
+  TNvCell* Editing = S->GetCell(Point(2, 2));
+  Editing->IncludeState(csEditing);
+  EXPECT_THROW(S->MergeArea(Rect(1, 1, 5, 5)), EInvalidOperation);
+  S->CheckConsistency();
+  ASSERT_EQ(S->GetUnions().size(), 1u);
+  EXPECT_EQ(S->GetUnions()[0]->GetBounds(), Rect(1, 1, 5, 5));
+  EXPECT_EQ(Stored(2, 1), nullptr);
+  EXPECT_EQ(Stored(2, 2), nullptr);
+  EXPECT_THROW(S->SplitArea(Rect(0, 0, 9, 9)), EInvalidOperation);
+  EXPECT_TRUE(S->GetUnions().empty());
+  S->CheckConsistency();
+  Sheet.RemoveUser(&Raising);
+}
+
+TEST_F(SectionTest, ZapEmptiesEverythingWithoutRepainting) {
+  Put(1, 1, "a");
+  S->MergeArea(Rect(1, 1, 3, 3));
+  S->GetCell(Point(0, 0))->SetHint("h");
+  S->GetCell(Point(0, 0))->SetBorder(sLeft, NvSideBorder(clRed, slSingle));
+  S->SetColor(Point(4, 4), clRed);
+  User.Log.clear();
+  S->Zap();
+  EXPECT_TRUE(User.Log.empty());
+  EXPECT_TRUE(S->Empty());
+  EXPECT_TRUE(S->GetUnions().empty());
+  EXPECT_EQ(S->GetHintCount(), 0);
+  for (int I = ciColLines; I <= ciColor; ++I) EXPECT_TRUE(S->GetAreaList(static_cast<TNvColorInfo>(I))->Empty());
+  S->CheckConsistency();
+}
+
+TEST_F(SectionTest, SectionBlockRoundTrips) {
+  Put(1, 1, "area");
+  Put(7, 3, "lone")->SetHorzAlign(haCenter);
+  S->MergeArea(Rect(1, 1, 3, 2));
+  S->SetColor(Point(5, 6), clYellow);
+  S->GetCell(Point(7, 3))->SetBorder(sBottom, NvSideBorder(clRed, slDouble));
+  TTestRange(S, Rect(0, 8, 2, 10)).SetBorder(sBias2, NvSideBorder(clBlue, slSingle));
+  NvManager()->RegisterCellClasses({TTestStringCell::ClassType()});
+  TMemoryStream Stream;
+  S->Save(Stream);
+  std::vector<uint8_t> Bytes = Stream.Bytes();
+
+  TNvSheet Other;
+  UseStringCells(Other);
+  TNvSection* T = Other.GetSection(sClient);
+  Stream.SetPosition(0);
+  T->Load(Stream);
+  T->CheckConsistency();
+  EXPECT_EQ(Stream.GetPosition(), Stream.GetSize());
+  EXPECT_EQ(Other.GetString(2, 1), "area");
+  EXPECT_EQ(Other.GetPeekCell(7, 3)->GetHorzAlign(), haCenter);
+  EXPECT_EQ(T->GetColor(Point(5, 6)), clYellow);
+  EXPECT_EQ(TTestRange(T, Rect(7, 4, 8, 5)).GetBorder(sTop), NvSideBorder(clRed, slDouble));
+  EXPECT_EQ(T->GetColor(Point(4, 6)), clWindow);  // a loaded row of colors keeps the section's default
+  EXPECT_EQ(T->GetUnions().size(), 1u);
+  TMemoryStream Again;
+  T->Save(Again);
+  std::vector<uint8_t> Second = Again.Bytes();
+  EXPECT_EQ(Second, Bytes);
+  NvManager()->UnregisterCellClasses({TTestStringCell::ClassType()});
+}
+
+TEST_F(SectionTest, AnEmptySectionIsOneZeroByte) {
+  TMemoryStream Stream;
+  S->Save(Stream);
+  EXPECT_EQ(Stream.Bytes(), (std::vector<uint8_t>{0}));
+}
+
+TEST_F(SectionTest, DamagedSectionBlocksAreRejected) {
+  struct Case { const char* name; std::vector<uint8_t> bytes; };
+  const Case cases[] = {
+      {"area count beyond the stream", {1, 0xFF, 0xFF, 0, 0}},
+      {"inverted area", {1, 1, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}},
+      {"negative row", {0x80, 0xFE, 0xFF, 0xFF, 0xFF}},
+      {"truncated", {0x80, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    TBytesStream Stream(c.bytes.data(), static_cast<int64_t>(c.bytes.size()));
+    EXPECT_THROW(S->Load(Stream), EReadError) << c.name;
+    S->CheckConsistency();
+  }
+}
+
+}  // namespace
