@@ -36,7 +36,7 @@ std::vector<int32_t> Scrambled(int32_t Range, size_t Count) {
 
 constexpr size_t Lookups = 4096;
 
-// ----- lookups: range(0) is the number of items, all stored (dense)
+// Lookups: range(0) is the number of items, all stored (dense)
 
 void BM_GetAtHit_SList(benchmark::State& State) {
   TSList L;
@@ -155,7 +155,7 @@ void BM_GetAtChain_Vector(benchmark::State& State) {
 }
 BENCHMARK(BM_GetAtChain_Vector)->Arg(1000)->Arg(1000000);
 
-// ----- sizes: 1,000,000 rows with 1,000 individual heights; range(0) 0 = in the first rows, 1 = spread
+// Sizes: 1,000,000 rows with 1,000 individual heights; range(0) 0 = in the first rows, 1 = spread
 // every 1,000 rows, 2 = 999 in the first rows and one near the last row (few blocks, a long directory);
 // range(1) the row whose top is wanted.
 
@@ -201,7 +201,7 @@ void BM_ScanIndex(benchmark::State& State) {
 }
 BENCHMARK(BM_ScanIndex)->ArgsProduct({{0, 1, 2}, {10000, Rows - 1}})->ArgNames({"layout", "row"});
 
-// ----- streams: 1,000,000 non-zero items; range(0) 0 = small blocks, 1 = large blocks
+// Streams: 1,000,000 non-zero items; range(0) 0 = small blocks, 1 = large blocks
 
 void FillMillion(TSList& L) {
   for (int32_t i = 0; i < Rows; ++i) L.PutAt(i, Word(i % 1000 + 1));

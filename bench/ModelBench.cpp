@@ -23,7 +23,13 @@ constexpr int Side = 1000;
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
-std::string CellText(int Col, int Row) { return "R" + std::to_string(Row) + "C" + std::to_string(Col); }
+std::string CellText(int Col, int Row) {
+  std::string Text = "R";
+  Text += std::to_string(Row);
+  Text += 'C';
+  Text += std::to_string(Col);
+  return Text;
+}
 
 std::unique_ptr<TNvSheet> NewStringSheet(int Cols, int Rows) {
   auto Sheet = std::make_unique<TNvSheet>();

@@ -1,5 +1,5 @@
 // Sections: directory and blocks | stores and structural edits | streams | integer lists | object lists
-// A load: StreamLoad -> Clear -> header checks -> one ReadBuffer per block record -> ResetHighBound.
+// A load: StreamLoad -> Clear -> header checks -> one read per block record -> ResetHighBound.
 #include "lists/NvLists.h"
 
 #include <algorithm>
@@ -22,16 +22,15 @@ std::string Offset(int64_t Position) { return " at offset " + std::to_string(Pos
 
 [[noreturn]] void ReadFault(const std::string& What) { throw EReadError("Stream read error: " + What + "."); }
 
-// Reads Size bytes of the field named What, raising EReadError when the stream ends inside it.
-void ReadField(TStream& Stream, void* Buffer, int64_t Size, const char* What) {
-  int64_t Start = Stream.GetPosition();
-  if (Stream.Read(Buffer, Size) != Size)
-    ReadFault(std::string("the stream ends inside the ") + What + Offset(Start));
+// Reads Size bytes of the field named What, which starts at offset At, raising EReadError when the stream
+// ends inside it.
+void ReadField(TStream& Stream, void* Buffer, int64_t Size, const char* What, int64_t At) {
+  if (Stream.Read(Buffer, Size) != Size) ReadFault(std::string("the stream ends inside the ") + What + Offset(At));
 }
 
-int32_t ReadInt32Field(TStream& Stream, const char* What) {
+int32_t ReadInt32Field(TStream& Stream, const char* What, int64_t At) {
   uint8_t Bytes[4];
-  ReadField(Stream, Bytes, 4, What);
+  ReadField(Stream, Bytes, 4, What, At);
   return static_cast<int32_t>(static_cast<uint32_t>(Bytes[0]) | static_cast<uint32_t>(Bytes[1]) << 8 |
                               static_cast<uint32_t>(Bytes[2]) << 16 | static_cast<uint32_t>(Bytes[3]) << 24);
 }
@@ -41,13 +40,14 @@ void PackItems(int32_t* Dest, void* const* Items, uint32_t Count) {
   for (uint32_t k = 0; k < Count; ++k) Dest[k] = static_cast<int32_t>(reinterpret_cast<intptr_t>(Items[k]));
 }
 
-uint32_t ByteSwap(uint32_t V) {
-  return (V >> 24) | ((V >> 8) & 0xFF00u) | ((V << 8) & 0xFF0000u) | (V << 24);
-}
-
+// Swaps the bytes of each value in place on big-endian hosts; nothing to do on little-endian ones.
 void ToLittleEndian(int32_t* Values, uint32_t Count) {
-  if constexpr (std::endian::native != std::endian::little)
-    for (uint32_t k = 0; k < Count; ++k) Values[k] = static_cast<int32_t>(ByteSwap(static_cast<uint32_t>(Values[k])));
+  if constexpr (std::endian::native != std::endian::little) {
+    for (uint32_t k = 0; k < Count; ++k) {
+      auto V = static_cast<uint32_t>(Values[k]);
+      Values[k] = static_cast<int32_t>((V >> 24) | ((V >> 8) & 0xFF00u) | ((V << 8) & 0xFF0000u) | (V << 24));
+    }
+  }
 }
 
 void UnpackItems(void** Items, const int32_t* Source, uint32_t Count) {
@@ -55,8 +55,6 @@ void UnpackItems(void** Items, const int32_t* Source, uint32_t Count) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------------------
 
 TSList::TSList() : FBlocks(nullptr), FCount(0), FLarge(LargeArrays), FBlockCapacity(0), FBlockBits(nullptr) {
   InitData();
@@ -239,8 +237,6 @@ void TSList::SetCount(int32_t N) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------------------
-
 void TSList::StreamSave(TStream& Stream) const {
   TNvStream Typed(Stream);
   uint8_t Flag = FLarge ? 1 : 0;
@@ -265,14 +261,14 @@ void TSList::StreamLoad(TStream& Stream) {
   try {
     const int64_t Start = Stream.GetPosition();
     uint8_t Flag;
-    ReadField(Stream, &Flag, 1, "block-size flag of a list");
+    ReadField(Stream, &Flag, 1, "block-size flag of a list", Start);
     if (Flag > 1) ReadFault("list block-size flag " + std::to_string(Flag) + Offset(Start) + " is neither 0 nor 1");
-    int32_t Count = ReadInt32Field(Stream, "count of a list");
+    int32_t Count = ReadInt32Field(Stream, "count of a list", Start + 1);
     if (Count < 0) ReadFault("negative list count " + std::to_string(Count) + Offset(Start + 1));
     FLarge = Flag == 1;
     InitData();
 
-    int32_t Records = ReadInt32Field(Stream, "block record count of a list");
+    int32_t Records = ReadInt32Field(Stream, "block record count of a list", Start + 5);
     if (Records < 0) ReadFault("negative block record count " + std::to_string(Records) + Offset(Start + 5));
     if (static_cast<uint32_t>(Records) > MaxBlockCount)
       ReadFault(std::to_string(Records) + " block records" + Offset(Start + 5) + " exceed the list's directory of " +
@@ -289,7 +285,7 @@ void TSList::StreamLoad(TStream& Stream) {
     int64_t Previous = -1;
     for (int32_t r = 0; r < Records; ++r) {
       const int64_t At = Start + 9 + r * RecordSize;
-      ReadField(Stream, Record, RecordSize, "block record of a list");
+      ReadField(Stream, Record, RecordSize, "block record of a list", At);
       ToLittleEndian(Record, 1 + FBlockSize);
       int32_t Block = Record[0];
       if (Block < 0 || static_cast<uint32_t>(Block) >= MaxBlockCount)
@@ -315,8 +311,6 @@ void TSList::StreamLoad(TStream& Stream) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------------------
-
 void TProZeroSList::SetZero(int32_t Value) { FZero = Value; }
 
 void TZeroSList::SetInt(int32_t Index, int32_t Value) {
@@ -333,8 +327,13 @@ int32_t TZeroSList::SummTo(int32_t Index) const {
   uint32_t Sum = static_cast<uint32_t>(FZero) * static_cast<uint32_t>(Index);
   uint32_t LastBlock = static_cast<uint32_t>(Index) >> FBlockShift;
   uint32_t Blocks = std::min<uint32_t>(FBlockCount, LastBlock + 1);
-  for (uint32_t b = NextBlock(0, Blocks); b < Blocks; b = NextBlock(b + 1, Blocks)) {
+  for (uint32_t b = 0; b < Blocks; ++b) {
     void* const* Items = FBlocks[b];
+    if (!Items) {
+      b = NextBlock(b, Blocks);
+      if (b == Blocks) break;
+      Items = FBlocks[b];
+    }
     uint32_t Slots = b < LastBlock ? FBlockSize : (static_cast<uint32_t>(Index) & FBlockMask);
     for (uint32_t k = 0; k < Slots; ++k) Sum += static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Items[k]));
   }
@@ -352,24 +351,20 @@ int32_t TZeroSList::ScanIndex(int32_t& Pos) const {
   int64_t Rest = Pos;
   int64_t Index = 0;
   uint32_t b = 0;
+  const int64_t BlockSpan = Zero * Size;
   while (b < FBlockCount) {
-    // A run of unallocated blocks is passed in one step, or holds the result: look no further than the
-    // blocks that Rest can span.
-    const int64_t BlockSpan = Zero * Size;
-    const int64_t Passable = Rest / BlockSpan;
-    uint32_t Reach = static_cast<uint32_t>(std::min<int64_t>(FBlockCount, b + Passable + 1));
-    uint32_t Next = NextBlock(b, Reach);
-    if (Next - b > Passable) {
-      Rest -= BlockSpan * Passable;
-      Index += Size * Passable;
-      break;
-    }
-    Rest -= BlockSpan * (Next - b);
-    Index += Size * (Next - b);
-    if (Next == FBlockCount) break;
-    b = Next;
-
     void* const* Items = FBlocks[b];
+    if (!Items) {
+      // A run of unallocated blocks is passed in one step, or holds the result.
+      uint32_t Next = NextBlock(b, FBlockCount);
+      if (Rest < BlockSpan * (Next - b)) break;
+      Rest -= BlockSpan * (Next - b);
+      Index += Size * (Next - b);
+      if (Next == FBlockCount) break;
+      b = Next;
+      Items = FBlocks[b];
+    }
+
     int64_t Total = 0;
     int32_t Least = INT32_MAX;
     for (uint32_t k = 0; k < FBlockSize; ++k) {
@@ -394,7 +389,7 @@ int32_t TZeroSList::ScanIndex(int32_t& Pos) const {
     Index += Size;
     ++b;
   }
-  // Beyond the allocated blocks every entry is Zero wide.
+  // From here up to the next allocated block, if any, every entry is Zero wide.
   Pos = static_cast<int32_t>(Pos - Rest % Zero);
   return static_cast<int32_t>(std::min<int64_t>(INT32_MAX, Index + Rest / Zero));
 }
@@ -402,8 +397,6 @@ int32_t TZeroSList::ScanIndex(int32_t& Pos) const {
 void TDefSList::SetInt(int32_t Index, int32_t Value) {
   PutAt(Index, IntToItem(Value == FZero ? 0 : static_cast<int32_t>(static_cast<uint32_t>(Value) + 1u)));
 }
-
-// ---------------------------------------------------------------------------------------------------------
 
 TObjectSList::~TObjectSList() { Clear(); }
 
@@ -473,15 +466,15 @@ void TListSList::StreamSave(TStream& Stream) const {
 void TListSList::StreamLoad(TStream& Stream) {
   try {
     int64_t At = Stream.GetPosition();
-    int32_t Records = ReadInt32Field(Stream, "sublist record count of a list");
+    int32_t Records = ReadInt32Field(Stream, "sublist record count of a list", At);
     if (Records < 0) ReadFault("negative sublist record count " + std::to_string(Records) + Offset(At));
     int64_t Left = Stream.Remaining();
     if (Records * int64_t{4} > Left)
       ReadFault(std::to_string(Records) + " sublist records" + Offset(At) + " need at least " +
-                std::to_string(Records * int64_t{4}) + " bytes, the stream holds " + std::to_string(Left));
+                std::to_string(Records * int64_t{4}) + " bytes, the stream has " + std::to_string(Left) + " left");
     for (int32_t r = 0; r < Records; ++r) {
       At = Stream.GetPosition();
-      int32_t Index = ReadInt32Field(Stream, "sublist index of a list");
+      int32_t Index = ReadInt32Field(Stream, "sublist index of a list", At);
       if (Index < 0 || Index > GetMaxIndex())
         ReadFault("sublist index " + std::to_string(Index) + Offset(At) + " lies outside the list's indexes 0.." +
                   std::to_string(GetMaxIndex()));

@@ -104,11 +104,16 @@ class TSList : public TObject {
     void* Item = nullptr;
     // One unsigned comparison rejects negative indexes and those above HighBound (-1 + 1 = 0 rejects all);
     // HighBound never lies beyond the directory, so the block of an index that passes has an entry.
-    if (static_cast<uint32_t>(Index) < static_cast<uint32_t>(FHighBound + 1)) {
-      uint32_t Block = static_cast<uint32_t>(Index) >> FBlockShift;
-      assert(Block < FBlockCount && "HighBound lies within the directory");
-      void** Items = FBlocks[Block];
-      if (Items) Item = Items[static_cast<uint32_t>(Index) & FBlockMask];
+    const auto At = static_cast<uint32_t>(Index);
+    if (At < static_cast<uint32_t>(FHighBound + 1)) {
+      assert((At >> FBlockShift) < FBlockCount && "HighBound lies within the directory");
+      // Constant shifts and masks for the two geometries: a shift by a variable amount costs several
+      // micro-operations on common x86 cores, and this is the hottest path of the model.
+      if (FLarge) {
+        if (void** Items = FBlocks[At >> 8]) Item = Items[At & 255];
+      } else {
+        if (void** Items = FBlocks[At >> 4]) Item = Items[At & 15];
+      }
       FCacheIndex = Index;
       FCacheItem = Item;
     }
@@ -148,8 +153,13 @@ class TSList : public TObject {
   // the walk goes on: the directory is re-read after every call.
   template <class F>
   int32_t ForAll(F&& Callback) const {
-    for (uint32_t Block = NextBlock(0, FBlockCount); Block < FBlockCount; Block = NextBlock(Block + 1, FBlockCount)) {
+    for (uint32_t Block = 0; Block < FBlockCount; ++Block) {
       void** Items = FBlocks[Block];
+      if (!Items) {
+        Block = NextBlock(Block, FBlockCount);
+        if (Block >= FBlockCount) break;
+        Items = FBlocks[Block];
+      }
       int32_t Base = static_cast<int32_t>(Block << FBlockShift);
       for (uint32_t Slot = 0; Slot < FBlockSize; ++Slot) {
         void* Item = Items[Slot];
@@ -164,10 +174,6 @@ class TSList : public TObject {
   }
   int32_t ForAll(const TSListProc& Callback) const { return ForAll<const TSListProc&>(Callback); }
 
-  // Sets up an empty directory for the current flag; frees all blocks and the directory.
-  void InitData();
-  void DoneData();
-
   bool GetLarge() const { return FLarge; }
   uint16_t GetBlockCount() const { return FBlockCount; }
   uint16_t GetBlockSize() const { return FBlockSize; }
@@ -179,12 +185,6 @@ class TSList : public TObject {
   }
   // The greatest index the directory can reach: 1,048,559 with small blocks, 16,776,959 with large ones.
   int32_t GetMaxIndex() const { return static_cast<int32_t>(MaxBlockCount * FBlockSize) - 1; }
-
- private:
-  // Makes the directory reach Block (below MaxBlockCount), growing it geometrically.
-  void GrowDirectory(uint32_t Block);
-
- public:
 
   // The first allocated block in Block..End - 1 (End at most FBlockCount), or End.
   uint32_t NextBlock(uint32_t Block, uint32_t End) const {
@@ -206,6 +206,16 @@ class TSList : public TObject {
     return static_cast<int32_t>(reinterpret_cast<intptr_t>(Item));
   }
   static void* IntToItem(int32_t Value) { return reinterpret_cast<void*>(static_cast<intptr_t>(Value)); }
+
+ protected:
+  // Sets up an empty directory for the current flag (forgetting, not freeing, what was there); frees all
+  // blocks and the directory. Clear is DoneData then InitData.
+  void InitData();
+  void DoneData();
+
+ private:
+  // Makes the directory reach Block (below MaxBlockCount), growing it geometrically.
+  void GrowDirectory(uint32_t Block);
 };
 
 // The common base of the integer lists: a Zero value that the derived lists encode their items against.

@@ -85,6 +85,8 @@ void TNvProCell::SetColorCode(TNvSideEx Side, uint32_t Code) {
   }
   S->Refresh(R);
   S->InvalidateArea(R, Side <= sBottom ? iFrame : iFull);
+  // Colors and borders are content of the sheet like every other property of a cell.
+  if (Side != sFrame) S->GetSheet()->SetModified(true);
 }
 
 std::string TNvProCell::GetNamePath() const {
@@ -139,10 +141,18 @@ TNvCell::TNvCell(TNvSection* Section, TPoint Point) : TNvProCell(nullptr) {
 
 void TNvCell::AfterConstruction() {
   Init();
-  ReloadProperty(prControl);
-  ReloadProperty(prLayout);
-  ReloadProperty(prProtect);
-  ReloadProperty(prShowing);
+  // ReloadProperty of each group, with one csAssign bracket around the four copies.
+  bool Was = SaveState(csAssign);
+  try {
+    for (TNvProp Prop : {prControl, prLayout, prProtect, prShowing}) {
+      TNvPersistent* Source = FindProperty(Prop);
+      if (Source && Source != this) AssignProperty(Source, Prop);
+    }
+  } catch (...) {
+    RestoreState(csAssign, Was);
+    throw;
+  }
+  RestoreState(csAssign, Was);
   IncludeState(csReformat);
   Invalidate();
 }

@@ -25,8 +25,8 @@ class TNvValue : public TNvPersistent {
   using TNvPersistent::TNvPersistent;
   std::string ClassName() const override { return "TNvValue"; }
 
-  // Drawing belongs to cell painting, which the view layer supplies; the value layer draws nothing.
-  virtual void Draw(TNvDraw& Draw, const TRect& Rect) {}
+  // Draws the display text into Rect with the layout and font of Draw (model/NvPaint.cpp, with the painter).
+  virtual void Draw(TNvDraw& Draw, const TRect& Rect);
   virtual double GetDouble() { return GetValue().AsDouble(); }
   virtual TDateTime GetDateTime() { return GetValue().AsDouble(); }
   virtual int32_t GetInteger() { return GetValue().AsInteger(); }

@@ -128,7 +128,7 @@ void TNvPersistent::SetSides(TNvSides Value) {
 int32_t TNvPersistent::GetCellEditorCount() const { return NvManager()->GetEditClassCount(GetCellClass()); }
 
 void TNvPersistent::SetCellEditor(int32_t Index) {
-  if (Index < 0 || Index >= GetCellEditorCount()) Index = 0;
+  if (Index != 0 && (Index < 0 || Index >= GetCellEditorCount())) Index = 0;
   if (Index == FEditor && !HasState(csNotify)) return;
   FEditor = Index;
   ChangeProperty(prControl);

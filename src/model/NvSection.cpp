@@ -298,52 +298,122 @@ void TNvSection::Refresh(const TRect& Rect) {
   Guard.Done();
 }
 
+namespace {
+
+// Calls Fn(Index, Item) for the stored items of List with indexes in From..To, in ascending order, until Fn
+// returns true. Costs the allocated blocks of the range, not its length.
+template <class F>
+bool ForStored(const TSList* List, int32_t From, int32_t To, F&& Fn) {
+  if (!List) return false;
+  From = IMax(From, 0);
+  To = IMin(To, List->GetHighBound());
+  if (To < From) return false;
+  const int32_t Shift = List->GetBlockShift(), Size = List->GetBlockSize();
+  for (int32_t Block = From >> Shift; Block <= (To >> Shift) && Block < List->GetBlockCount(); ++Block) {
+    void* const* Items = List->GetBlock(Block);
+    if (!Items) continue;
+    for (int32_t Slot = 0; Slot < Size; ++Slot) {
+      int32_t Index = (Block << Shift) + Slot;
+      if (Index < From || Index > To || !Items[Slot]) continue;
+      if (Fn(Index, Items[Slot])) return true;
+    }
+  }
+  return false;
+}
+
+// Removes the stored items of From..To, rescanning the high bound once rather than once per item.
+void ClearStored(TSList* List, int32_t From, int32_t To) {
+  bool Cleared = false;
+  ForStored(List, From, To, [&](int32_t Index, void*) {
+    *List->MakeAt(Index) = nullptr;
+    Cleared = true;
+    return false;
+  });
+  if (Cleared) List->ResetHighBound();
+}
+
+}  // namespace
+
 uint32_t TNvSection::GetColorData(TNvColorInfo Info, int32_t FromLine, int32_t ToLine, int32_t FromPos,
                                   int32_t ToPos, bool& Uniform) const {
   if (ToLine < FromLine) return 0;
   TListSList* Lists = FAreaLists[Info];
-  auto LineCode = [&](int32_t Line, bool& LineUniform) -> uint32_t {
+  // A line is uniform when every position of FromPos..ToPos holds its code at FromPos; a line without a
+  // list holds 0 everywhere.
+  auto LineCode = [&](const TSList* L, bool& LineUniform) -> uint32_t {
     LineUniform = true;
-    TSList* L = Lists->GetList(Line);
     if (!L) return 0;
     int32_t Code = TSList::ItemToInt(L->GetAt(FromPos));
-    for (int32_t Pos = ToPos; Pos > FromPos; --Pos)
-      if (TSList::ItemToInt(L->GetAt(Pos)) != Code) {
-        LineUniform = false;
-        break;
-      }
+    if (ToPos <= FromPos) return static_cast<uint32_t>(Code);
+    int64_t Stored = 0;
+    ForStored(L, FromPos + 1, ToPos, [&](int32_t, void* Item) {
+      ++Stored;
+      if (TSList::ItemToInt(Item) != Code) LineUniform = false;
+      return !LineUniform;
+    });
+    if (LineUniform && Code != 0 && Stored != static_cast<int64_t>(ToPos) - FromPos) LineUniform = false;
     return static_cast<uint32_t>(Code);
   };
   bool LineUniform;
-  uint32_t Result = LineCode(FromLine, LineUniform);
+  uint32_t Result = LineCode(Lists->GetList(FromLine), LineUniform);
   Uniform = LineUniform;
-  for (int32_t Line = FromLine + 1; Line <= ToLine && Uniform; ++Line) {
-    uint32_t Code = LineCode(Line, LineUniform);
-    Uniform = Code == Result && LineUniform;
+  auto Combine = [&](uint32_t Code, bool CodeUniform) {
+    Uniform = Code == Result && CodeUniform;
     if (static_cast<int32_t>(Code) > static_cast<int32_t>(Result)) Result = Code;
-  }
+  };
+  // Lines without a list all read (0, uniform); one of them in a gap stands for the whole gap.
+  int32_t Next = FromLine + 1;
+  if (Uniform)
+    ForStored(Lists, FromLine + 1, ToLine, [&](int32_t Line, void* Item) {
+      if (Line > Next) Combine(0, true);
+      if (Uniform) {
+        bool U;
+        uint32_t Code = LineCode(static_cast<const TSList*>(Item), U);
+        Combine(Code, U);
+      }
+      Next = Line + 1;
+      return !Uniform;
+    });
+  if (Uniform && Next <= ToLine) Combine(0, true);
   return Result;
 }
 
 void TNvSection::SetColorData(TNvColorInfo Info, int32_t FromLine, int32_t ToLine, int32_t FromPos, int32_t ToPos,
                               uint32_t Code) {
+  if (ToLine < FromLine || ToPos < FromPos) return;
   TListSList* Lists = FAreaLists[Info];
+  if (Code == 0) {
+    // Nothing to store: only the lines that hold something change.
+    ForStored(Lists, FromLine, ToLine, [&](int32_t, void* Item) {
+      ClearStored(static_cast<TSList*>(Item), FromPos, ToPos);
+      return false;
+    });
+    return;
+  }
   for (int32_t Line = IMax(FromLine, 0); Line <= ToLine; ++Line) {
-    TSList* L = Lists->GetList(Line);
-    if (!L) {
-      if (Code == 0) continue;
-      L = Lists->Ensure(Line);
-    }
+    TSList* L = Lists->Ensure(Line);
     for (int32_t Pos = IMax(FromPos, 0); Pos <= ToPos; ++Pos) L->PutAt(Pos, TSList::IntToItem(static_cast<int32_t>(Code)));
   }
 }
 
 void TNvSection::SetDefData(TNvColorInfo Info, const TRect& Rect, int32_t Default, int32_t Value) {
+  if (IsRectEmpty(Rect)) return;
   TListSList* Lists = FAreaLists[Info];
+  if (Value == Default) {
+    // Rows without a list already read the default; in the others a stored entry gives way to it.
+    ForStored(Lists, Rect.Top, Rect.Bottom - 1, [&](int32_t, void* Item) {
+      auto* L = static_cast<TDefSList*>(Item);
+      if (L->GetZero() == Value)
+        ClearStored(L, Rect.Left, Rect.Right - 1);
+      else
+        for (int32_t Col = IMax(Rect.Left, 0); Col < Rect.Right; ++Col) L->SetInt(Col, Value);
+      return false;
+    });
+    return;
+  }
   for (int32_t Row = IMax(Rect.Top, 0); Row < Rect.Bottom; ++Row) {
     auto* L = static_cast<TDefSList*>(Lists->GetList(Row));
     if (!L) {
-      if (Value == Default) continue;
       L = static_cast<TDefSList*>(Lists->Ensure(Row));
       L->SetZero(Default);
     }
@@ -473,16 +543,80 @@ void TNvSection::Zap() {
   Guard.Done();
 }
 
+namespace {
+
+// Runs Step and keeps its first error for later, so that a style walk reaches every cell: a cell left
+// based on a style that is going away would point at a destroyed object.
+template <class F>
+void KeepFirstError(std::exception_ptr& Error, F&& Step) {
+  try {
+    Step();
+  } catch (...) {
+    if (!Error) Error = std::current_exception();
+  }
+}
+
+}  // namespace
+
 void TNvSection::Change(TNvProStyle* Style, TNvProp Prop) {
+  TGuard Guard(this);
+  std::exception_ptr Error;
   ForAllCells([&](TNvCell* Cell) {
-    if (!Style || Cell->GetBasedOn() == Style) Cell->ReloadProperty(Prop);
+    if (!Style || Cell->GetBasedOn() == Style) KeepFirstError(Error, [&] { Cell->ReloadProperty(Prop); });
   });
+  Guard.Done();
+  if (Error) std::rethrow_exception(Error);
 }
 
 void TNvSection::ClearStyles(TNvProStyle* Style) {
+  TGuard Guard(this);
+  std::exception_ptr Error;
   ForAllCells([&](TNvCell* Cell) {
-    if (!Style || Cell->GetBasedOn() == Style) Cell->SetBasedOn(nullptr);
+    if (!Style || Cell->GetBasedOn() == Style) KeepFirstError(Error, [&] { Cell->SetBasedOn(nullptr); });
   });
+  Guard.Done();
+  if (Error) std::rethrow_exception(Error);
+}
+
+void TNvSection::SerializeStyles(TStream& Stream, bool Storing) {
+  TNvStream S(Stream);
+  TGuard Guard(this);
+  std::exception_ptr Error;
+  // Only named styles belong to a styler; a cell based on any other holder keeps it.
+  auto NamedStyle = [](const TNvCell* Cell) { return dynamic_cast<TNvStyle*>(Cell->GetBasedOn()); };
+  TNvStyler* Styler = FSheet->GetStyler();
+  ForAll([&](int32_t, void* Item) {
+    auto* Row = static_cast<TNvRow*>(Item);
+    if (Storing) {
+      std::vector<TNvCell*> Based;
+      Row->ForAll([&](int32_t, void* Cell) {
+        if (NamedStyle(static_cast<TNvCell*>(Cell))) Based.push_back(static_cast<TNvCell*>(Cell));
+        return 0;
+      });
+      S.SaveInteger(static_cast<int32_t>(Based.size()));
+      for (TNvCell* Cell : Based) {
+        S.SaveInteger(Cell->GetCol());
+        S.SaveString(NamedStyle(Cell)->GetAlias());
+        KeepFirstError(Error, [&] { Cell->SetBasedOn(nullptr); });
+      }
+    } else {
+      for (int32_t Count = S.LoadInteger(); Count > 0; --Count) {
+        int32_t Col = S.LoadInteger();
+        std::string Alias = S.LoadString();
+        TNvCell* Cell = Col >= 0 && Col <= Row->GetMaxIndex() ? Row->GetCell(Col) : nullptr;
+        TNvStyle* Style = Styler ? Styler->FindStyle(Alias) : nullptr;
+        // Without a style of that alias the cell stays as storing left it: at its base style.
+        if (Cell && Style) KeepFirstError(Error, [&] { Cell->SetBasedOn(Style); });
+      }
+    }
+    return 0;
+  });
+  Guard.Done();
+  if (Error) std::rethrow_exception(Error);
+}
+
+void TNvSection::ForgetStyles() {
+  ForAllCells([](TNvCell* Cell) { Cell->FBasedOn = nullptr; });
 }
 
 void TNvSection::Save(TStream& Stream) {
@@ -593,8 +727,12 @@ void TNvSection::Load(TStream& Stream) {
 void TNvSection::CheckConsistency() const {
   auto Fail = [](const std::string& What) { throw std::logic_error(What); };
   auto Name = [](const TRect& R) {
-    return "(" + std::to_string(R.Left) + ", " + std::to_string(R.Top) + ", " + std::to_string(R.Right) + ", " +
-           std::to_string(R.Bottom) + ")";
+    std::string Text(1, '(');
+    for (int32_t V : {R.Left, R.Top, R.Right, R.Bottom}) {
+      if (Text.size() > 1) Text += ", ";
+      Text += std::to_string(V);
+    }
+    return Text += ')';
   };
   for (size_t i = 0; i < FUnions.size(); ++i) {
     const TNvUnion* U = FUnions[i];

@@ -163,6 +163,14 @@ class TNvSection : public TListSList {
   void Change(TNvProStyle* Style, TNvProp Prop);
   // Every cell based on Style loses its style; with null every cell does.
   void ClearStyles(TNvProStyle* Style);
+  // The record of a switch between stylers. Storing: for every row, in ascending order, the count of its
+  // cells based on a named style, then column and alias of each, and each such cell loses its style.
+  // Reading the record back over the same rows: each recorded cell is based on the style of that alias in
+  // the sheet's styler now, or stays without a style when the styler has none.
+  void SerializeStyles(TStream& Stream, bool Storing);
+  // Every cell forgets its style without reloading anything or telling anyone: for a sheet being destroyed,
+  // whose styler may destroy its styles before the cells go.
+  void ForgetStyles();
 
   // The section block of the sheet stream.
   void Save(TStream& Stream);

@@ -2,7 +2,11 @@
 // A repaint request: cell -> section -> TNvSheet::InvalidateArea -> each user (unless the update lock holds)
 #include "model/NvSheet.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "platform/Graphics.h"
+#include "platform/Streams.h"
 
 namespace nv {
 
@@ -33,9 +37,12 @@ TNvSheet::TNvSheet(TComponent* AOwner) : TComponent(AOwner), FBackground(std::ma
   SetSheetSize(sRows, 5);
   SetTitleSize(sCols, 1);
   SetTitleSize(sRows, 1);
+  SetPrinter();
 }
 
 TNvSheet::~TNvSheet() {
+  // Marked first: leaving the styler below must not take the (already destroyed) cells off their styles.
+  Destroying();
   for (int i = static_cast<int>(FUsers.size()) - 1; i >= 0; --i) {
     if (i >= static_cast<int>(FUsers.size())) continue;
     try {
@@ -46,7 +53,11 @@ TNvSheet::~TNvSheet() {
   }
   FUsers.clear();
   for (auto& Section : FSections) Section.reset();
-  FStyler = nullptr;
+  try {
+    SetStyler(nullptr);
+  } catch (...) {
+    // Leaving the styler's list cannot fail; only a notification could, and nothing may escape here.
+  }
   FBaseClientStyle.reset();
   FBaseTitleStyle.reset();
   FBackground.reset();
@@ -263,9 +274,48 @@ void TNvSheet::Zap() {
 void TNvSheet::SetBaseStyle(int Index, const TNvPersistent* Style) { GetBaseStyle(Index)->Assign(Style); }
 
 void TNvSheet::SetStyler(TNvStyler* Value) {
-  if (Value == FStyler) return;
+  TNvStyler* Old = FStyler;
+  if (Value == Old) return;
+  bool Destroying = GetComponentState().Contains(csDestroying);
+  bool Switching = Old && Value;
+  // Every step runs even when a notification of an earlier one fails: the links between the sheet, its cells
+  // and the stylers must end consistent, or a cell would keep pointing at a style of a styler it has left.
+  std::exception_ptr Error;
+  auto Step = [&Error](auto&& Proc) {
+    try {
+      Proc();
+    } catch (...) {
+      if (!Error) Error = std::current_exception();
+    }
+  };
+  // The cells' styles by alias, section by section; the sections write and read the same rows in order.
+  TMemoryStream Record;
+  if (Switching)
+    for (auto& Section : FSections)
+      if (Section) Step([&] { Section->SerializeStyles(Record, true); });
+  if (Old) {
+    if (!Switching) {
+      for (auto& Section : FSections) {
+        if (!Section) continue;
+        if (Destroying)
+          Section->ForgetStyles();  // the styles may go before this sheet's cells do
+        else
+          Step([&] { Section->ClearStyles(nullptr); });
+      }
+    }
+    auto& Sheets = Old->FSheets;
+    Sheets.erase(std::remove(Sheets.begin(), Sheets.end(), this), Sheets.end());
+  }
   FStyler = Value;
-  StylerChanged();
+  if (Value) Value->FSheets.push_back(this);
+  if (Switching) {
+    Record.SetPosition(0);
+    for (auto& Section : FSections)
+      if (Section) Step([&] { Section->SerializeStyles(Record, false); });
+  }
+  // A sheet being destroyed tells nobody: its handlers may belong to an owner that is half gone.
+  if (!Destroying) Step([&] { StylerChanged(); });
+  if (Error) std::rethrow_exception(Error);
 }
 
 void TNvSheet::StylerChanged() {

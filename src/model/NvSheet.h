@@ -50,7 +50,6 @@ class TNvSizeList : public TZeroSList {
 };
 
 using TNvSizingEvent = std::function<void(TObject* Sender, TNvAxis AAxis, int32_t AIndex, int32_t& AValue)>;
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Tells the form designer of the owner chain that the form changed, for each designing owner that is not
 // reading or updating.
@@ -73,6 +72,10 @@ class TNvSheet : public TComponent {
   int32_t FUpdateCount = 0;
   std::string FTitle;
   int32_t FPrintLeftMargin = 0, FPrintTopMargin = 0, FPrintRightMargin = 0, FPrintBottomMargin = 0;
+  // The printer of the last SetPrinter (model/NvPrint.cpp): its resolution, and the printable rectangle of a
+  // page in 1/96 inch with the margins taken off.
+  int32_t FPrinterDpiX = 96, FPrinterDpiY = 96;
+  TRect FPrintRect{};
 
   void BackgroundChanged();
   TNvSizeList& SizeList(TNvAxis Axis, bool IsSheetLine) { return FSizes[Axis][IsSheetLine ? 1 : 0]; }
@@ -167,10 +170,29 @@ class TNvSheet : public TComponent {
   TNvBaseStyle* GetBaseClientStyle() const { return FBaseClientStyle.get(); }
   TNvBaseStyle* GetBaseTitleStyle() const { return FBaseTitleStyle.get(); }
   TNvStyler* GetStyler() const { return FStyler; }
+  // Switching carries every cell's style over by alias (cells whose alias the new styler lacks lose their
+  // style); detaching takes every cell off its style, unless the sheet is being destroyed. Then
+  // OnStylerChanged. A failing notification does not stop the change: the first error is raised after it.
   void SetStyler(TNvStyler* Value);
   void StylerChanged();
   TPicture* GetBackground() const { return FBackground.get(); }
   void SetBackground(const TPicture* Picture);
+
+  // Streaming (model/NvSheetStream.cpp). Save and Load are the sheet block, the binary property "NvData";
+  // the component stream (nvf files) holds the published properties and then that block. A failing Load
+  // raises EReadError naming the part and the offset, keeps what it had read, and still closes its update
+  // bracket and clears the modified flag.
+  void Save(TStream& Stream);
+  void Load(TStream& Stream);
+  void WriteProperties(TWriter& Writer) override;
+  bool ReadProperty(const std::string& Name, TReader& Reader) override;
+  void DefineProperties(TFiler& Filer) override;
+  // Resolve finds the styler that a stream names; without it (or when it finds none) the link stays as it is.
+  using TResolveProc = std::function<TComponent*(const std::string& Name)>;
+  void SaveToStream(TStream& Stream);
+  void LoadFromStream(TStream& Stream, const TResolveProc& Resolve = nullptr);
+  void SaveToFile(const std::string& FileName);
+  void LoadFromFile(const std::string& FileName, const TResolveProc& Resolve = nullptr);
 
   bool GetReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value) { FReadOnly = Value; }
@@ -184,6 +206,19 @@ class TNvSheet : public TComponent {
   void SetPrintRightMargin(int32_t V) { FPrintRightMargin = V; }
   int32_t GetPrintBottomMargin() const { return FPrintBottomMargin; }
   void SetPrintBottomMargin(int32_t V) { FPrintBottomMargin = V; }
+
+  // Printing (model/NvPrint.cpp). Page layout lists hold, per axis, the client line at which each page strip
+  // ends; the last entry is the line count.
+  void SetPrinter();
+  void CalcPrintLayout(std::vector<int32_t>& ColList, std::vector<int32_t>& RowList) const;
+  static void CalcPages(const TNvSizeList& TitleCols, const TNvSizeList& Cols, const TNvSizeList& TitleRows,
+                        const TNvSizeList& Rows, std::vector<int32_t>& ColList, const TRect& PrintRect,
+                        std::vector<int32_t>& RowList);
+  int32_t PrintPageCount() const;
+  void PrintPages(int32_t FromPage, int32_t ToPage);
+  int32_t GetPrinterDpiX() const { return FPrinterDpiX; }
+  int32_t GetPrinterDpiY() const { return FPrinterDpiY; }
+  const TRect& GetPrintRect() const { return FPrintRect; }
 
   const TNvSizingEvent& GetOnSizing() const { return FOnSizing; }
   void SetOnSizing(TNvSizingEvent Handler) { FOnSizing = std::move(Handler); }

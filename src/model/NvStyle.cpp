@@ -1,10 +1,18 @@
+// Sections: TNvProStyle | TNvBaseStyle | TNvStyle (alias, propagation, records) | TNvStyler (lists, changes,
+// the styles block)
+// Deleting a style: ~TNvStyle -> leaves the list -> each sheet -> each section -> ClearStyles -> Changed
 #include "model/NvStyle.h"
+
+#include <algorithm>
+#include <exception>
 
 #include "lists/NvStream.h"
 #include "model/NvCell.h"
 #include "model/NvManager.h"
 #include "model/NvSection.h"
 #include "model/NvSheet.h"
+#include "platform/Exceptions.h"
+#include "platform/Filer.h"
 #include "platform/Strings.h"
 
 namespace nv {
@@ -133,6 +141,179 @@ void TNvBaseStyle::InvalidateViews() {
     Sheet->InvalidateSector(sRows);
     Sheet->InvalidateSector(sTitle);
   }
+}
+
+TNvStyle::TNvStyle(TNvStyler* Styler) : TNvProStyle(Styler) {
+  if (Styler) Styler->FStyles.push_back(this);
+}
+
+TNvStyle::~TNvStyle() {
+  TNvStyler* Styler = GetStyler();
+  if (!Styler) return;
+  auto& Styles = Styler->FStyles;
+  Styles.erase(std::remove(Styles.begin(), Styles.end(), this), Styles.end());
+  // Nothing may escape a destructor; the walks reach every cell even when a notification fails, so no cell
+  // keeps pointing at this style.
+  for (TNvSheet* Sheet : std::vector<TNvSheet*>(Styler->FSheets))
+    for (int S = sCols; S <= sClient; ++S) {
+      try {
+        if (TNvSection* Section = Sheet->GetSection(static_cast<TNvSector>(S))) Section->ClearStyles(this);
+      } catch (...) {
+      }
+    }
+  try {
+    Styler->Changed();
+  } catch (...) {
+  }
+}
+
+TNvStyler* TNvStyle::GetStyler() const { return static_cast<TNvStyler*>(FOwner); }
+
+int TNvStyle::GetIndex() const {
+  TNvStyler* Styler = GetStyler();
+  if (!Styler) return -1;
+  auto It = std::find(Styler->FStyles.begin(), Styler->FStyles.end(), this);
+  return It == Styler->FStyles.end() ? -1 : static_cast<int>(It - Styler->FStyles.begin());
+}
+
+void TNvStyle::SetAlias(const std::string& Value) {
+  if (Value == FAlias) return;
+  TNvStyler* Styler = GetStyler();
+  if (Styler && Styler->FindStyle(Value)) InvalidOp("Style named " + Value + " already exists!");
+  FAlias = Value;
+  if (Styler) Styler->Changed();
+}
+
+std::string TNvStyle::GetNamePath() const {
+  TNvStyler* Styler = GetStyler();
+  if (!Styler) return TNvProStyle::GetNamePath();
+  return Styler->GetNamePath() + ".Styles[" + std::to_string(GetIndex()) + "]";
+}
+
+void TNvStyle::ChangeProperty(TNvProp Prop) {
+  TNvProStyle::ChangeProperty(Prop);
+  TNvStyler* Styler = GetStyler();
+  if (!Styler) return;
+  // Every sheet and section is reached even when one fails; the first error is raised at the end.
+  std::exception_ptr Error;
+  for (TNvSheet* Sheet : std::vector<TNvSheet*>(Styler->FSheets))
+    for (int S = sCols; S <= sClient; ++S) {
+      try {
+        if (TNvSection* Section = Sheet->GetSection(static_cast<TNvSector>(S))) Section->Change(this, Prop);
+      } catch (...) {
+        if (!Error) Error = std::current_exception();
+      }
+    }
+  Styler->Changed();
+  if (Error) std::rethrow_exception(Error);
+}
+
+void TNvStyle::Save(TStream& Stream) {
+  TNvProStyle::Save(Stream);
+  TNvStream(Stream).SaveString(FAlias);
+}
+
+void TNvStyle::Load(TStream& Stream) {
+  TNvProStyle::Load(Stream);
+  SetAlias(TNvStream(Stream).LoadString());
+}
+
+TNvStyler::TNvStyler(TComponent* AOwner) : TComponent(AOwner) {}
+
+TNvStyler::~TNvStyler() {
+  // Marked first: the styles' destructors below then change nothing that anyone is told about.
+  Destroying();
+  while (!FSheets.empty()) {
+    TNvSheet* Sheet = FSheets.back();
+    try {
+      Sheet->SetStyler(nullptr);
+    } catch (...) {
+      // The sheet has left the list all the same: SetStyler finishes its steps before it raises.
+    }
+    if (!FSheets.empty() && FSheets.back() == Sheet) FSheets.pop_back();
+  }
+  while (!FStyles.empty()) {
+    TNvStyle* Style = FStyles.back();
+    delete Style;  // takes itself off the list
+  }
+}
+
+TNvStyle* TNvStyler::GetStyleByIndex(int Index) const {
+  if (Index < 0 || Index >= GetStyleCount())
+    throw EListError("List index out of bounds (" + std::to_string(Index) + "): the styler holds " +
+                     std::to_string(GetStyleCount()) + " styles.");
+  return FStyles[static_cast<size_t>(Index)];
+}
+
+TNvStyle* TNvStyler::FindStyle(const std::string& Alias) const {
+  for (TNvStyle* Style : FStyles)
+    if (Style->FAlias == Alias) return Style;
+  return nullptr;
+}
+
+TNvStyle* TNvStyler::GetStyleByAlias(const std::string& Alias) const {
+  TNvStyle* Style = FindStyle(Alias);
+  if (!Style) InvalidOp("Unknown style named " + Alias);
+  return Style;
+}
+
+TNvStyle* TNvStyler::Add(const std::string& Alias) {
+  if (TNvStyle* Style = FindStyle(Alias)) return Style;
+  auto* Style = new TNvStyle(this);
+  Style->FAlias = Alias;
+  Changed();
+  return Style;
+}
+
+TNvSheet* TNvStyler::GetSheet(int Index) const {
+  if (Index < 0 || Index >= GetSheetCount())
+    throw EListError("List index out of bounds (" + std::to_string(Index) + "): the styler serves " +
+                     std::to_string(GetSheetCount()) + " sheets.");
+  return FSheets[static_cast<size_t>(Index)];
+}
+
+void TNvStyler::Changed() {
+  // A handler called from a destructor could reach an owner that is already half destroyed.
+  if (GetComponentState().Contains(csDestroying)) return;
+  if (FOnChange) FOnChange(this);
+  SetModified(true);
+}
+
+void TNvStyler::SetModified(bool Value) {
+  if (Value != FModified) {
+    FModified = Value;
+    if (FOnModified) FOnModified(this);
+  }
+  TComponentState State = GetComponentState();
+  if (Value && State.Contains(csDesigning) && !State.Contains(csLoading)) DesignerModified(this);
+}
+
+void TNvStyler::DefineProperties(TFiler& Filer) {
+  TComponent::DefineProperties(Filer);
+  Filer.DefineBinaryProperty(
+      "Styles", [this](TStream& Stream) { ReadStyles(Stream); }, [this](TStream& Stream) { SaveStyles(Stream); },
+      GetStyleCount() > 0);
+}
+
+void TNvStyler::SaveStyles(TStream& Stream) {
+  TNvStream(Stream).SaveInteger(GetStyleCount());
+  for (TNvStyle* Style : FStyles) Style->Save(Stream);
+  SetModified(false);
+}
+
+void TNvStyler::ReadStyles(TStream& Stream) {
+  // Every record takes at least six bytes, so a count beyond the stream ends with a read error at the
+  // stream's end rather than with that many styles.
+  for (int32_t Count = TNvStream(Stream).LoadInteger(); Count > 0; --Count) {
+    auto* Style = new TNvStyle(this);
+    try {
+      Style->Load(Stream);
+    } catch (...) {
+      delete Style;  // a record read halfway is no style
+      throw;
+    }
+  }
+  SetModified(false);
 }
 
 }  // namespace nv

@@ -23,18 +23,4 @@ TNvSideBorder NvSideBorder(TColor Color, TNvSideLine Line) { return TNvSideBorde
 
 void InvalidOp(const std::string& Message) { throw ENvGridError(Message); }
 
-uint32_t PackLayout(const TNvLayout& Layout) {
-  return static_cast<uint32_t>(Layout.Indent) | (static_cast<uint32_t>(Layout.HorzAlign & 15) << 16) |
-         (static_cast<uint32_t>(Layout.VertAlign & 15) << 20) | (static_cast<uint32_t>(Layout.WrapMode & 15) << 24);
-}
-
-TNvLayout UnpackLayout(uint32_t Word) {
-  TNvLayout L;
-  L.Indent = static_cast<uint16_t>(Word & 0xFFFFu);
-  L.HorzAlign = static_cast<THorzAlign>((Word >> 16) & 15u);
-  L.VertAlign = static_cast<TVertAlign>((Word >> 20) & 15u);
-  L.WrapMode = static_cast<TWrapMode>((Word >> 24) & 15u);
-  return L;
-}
-
 }  // namespace nv

@@ -102,7 +102,17 @@ inline TPoint NvSize(int32_t X, int32_t Y) { return {X, Y}; }
 [[noreturn]] void InvalidOp(const std::string& Message);
 
 // Packed layout word: indent in bits 0-15, horizontal alignment 16-19, vertical 20-23, wrap mode 24-27.
-uint32_t PackLayout(const TNvLayout& Layout);
-TNvLayout UnpackLayout(uint32_t Word);
+inline uint32_t PackLayout(const TNvLayout& Layout) {
+  return static_cast<uint32_t>(Layout.Indent) | (static_cast<uint32_t>(Layout.HorzAlign & 15) << 16) |
+         (static_cast<uint32_t>(Layout.VertAlign & 15) << 20) | (static_cast<uint32_t>(Layout.WrapMode & 15) << 24);
+}
+inline TNvLayout UnpackLayout(uint32_t Word) {
+  TNvLayout L;
+  L.Indent = static_cast<uint16_t>(Word & 0xFFFFu);
+  L.HorzAlign = static_cast<THorzAlign>((Word >> 16) & 15u);
+  L.VertAlign = static_cast<TVertAlign>((Word >> 20) & 15u);
+  L.WrapMode = static_cast<TWrapMode>((Word >> 24) & 15u);
+  return L;
+}
 
 }  // namespace nv

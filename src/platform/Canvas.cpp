@@ -167,16 +167,49 @@ class TLineMaker {
 
   bool IsBlank(char C) const { return C == ' ' || (C == '\t' && FExpandTabs); }
 
-  // The longest prefix of Word (at least one character) that fits from X on.
-  size_t FittingPrefix(std::string_view Word, int32_t X) const {
-    std::vector<size_t> Ends;
-    for (size_t i = 0; i < Word.size(); i = NextChar(Word, i)) Ends.push_back(NextChar(Word, i));
-    size_t Lo = 1, Hi = Ends.size();  // Ends[Lo - 1] always accepted
-    while (Lo < Hi) {
-      size_t Mid = (Lo + Hi + 1) / 2;
-      if (X + M.Width(Word.substr(0, Ends[Mid - 1])) <= FWidth) Lo = Mid; else Hi = Mid - 1;
+  // The byte length of the longest prefix of the word at the start of Rest that fits from X on (0 when not even
+  // its first character does), with its width in Width. The prefix grows by doubling and is then narrowed by halving, so a long
+  // word costs measurements of about the length that fits, not of the whole word for every line it yields.
+  // Word runs to the first blank of Rest, found only as far as the prefixes reach; Whole tells whether the prefix
+  // is the whole word.
+  size_t Fit(std::string_view Rest, int32_t X, int32_t& Width, bool& Whole) const {
+    auto AtEnd = [&](size_t At) { return At >= Rest.size() || IsBlank(Rest[At]); };
+    auto Advance = [&](size_t From, size_t Chars) {
+      while (Chars-- > 0 && !AtEnd(From)) From = NextChar(Rest, From);
+      return From;
+    };
+    auto Fits = [&](size_t End, int32_t& W) {
+      W = M.Width(Rest.substr(0, End));
+      return X + W <= FWidth;
+    };
+    size_t GoodChars = 0, GoodEnd = 0;
+    int32_t GoodWidth = 0, W = 0;
+    size_t BadChars = 0;  // 0: no prefix found too wide yet
+    for (size_t Chars = 1;; Chars *= 2) {
+      size_t End = Advance(GoodEnd, Chars - GoodChars);
+      if (!Fits(End, W)) {
+        BadChars = Chars;
+        break;
+      }
+      GoodChars = Chars;
+      GoodEnd = End;
+      GoodWidth = W;
+      if (AtEnd(End)) break;
     }
-    return Ends[Lo - 1];
+    while (BadChars > GoodChars + 1) {
+      size_t MidChars = (GoodChars + BadChars) / 2;
+      size_t End = Advance(GoodEnd, MidChars - GoodChars);
+      if (Fits(End, W)) {
+        GoodChars = MidChars;
+        GoodEnd = End;
+        GoodWidth = W;
+      } else {
+        BadChars = MidChars;
+      }
+    }
+    Width = GoodWidth;
+    Whole = AtEnd(GoodEnd) && GoodEnd > 0;
+    return GoodEnd;
   }
 
   // Breaks one hard line between words so that the pieces fit.
@@ -202,21 +235,20 @@ class TLineMaker {
           NextStart = i;
           continue;
         }
-        size_t j = i;
-        while (j < S.size() && !IsBlank(S[j])) ++j;
-        std::string_view Word = S.substr(i, j - i);
-        int32_t W = M.Width(Word);
-        if (X + W <= FWidth) {
+        int32_t W = 0;
+        bool Whole = false;
+        size_t Cut = Fit(S.substr(i), X, W, Whole);
+        if (Whole) {
           X += W;
           HasWord = true;
-          i = j;
+          i += Cut;
           continue;
         }
         if (HasBreak) {
           Out.push_back(S.substr(Pos, KeepEnd - Pos));
           Pos = NextStart;
         } else {
-          size_t Cut = FittingPrefix(Word, X);
+          if (Cut == 0) Cut = NextChar(S, i) - i;  // one character per line at least
           Out.push_back(S.substr(Pos, i + Cut - Pos));
           Pos = i + Cut;
         }

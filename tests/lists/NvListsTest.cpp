@@ -356,8 +356,6 @@ TEST(FreeObject, DestroysAndClearsTheReference) {
   EXPECT_EQ(Log, std::vector<int>{1});
 }
 
-// ----- integer lists
-
 TEST(ZeroSList, StoresDifferencesFromZero) {
   TZeroSList L;
   L.SetZero(15);
@@ -465,8 +463,6 @@ TEST(DefSList, StoresValuesOtherThanZeroPlusOne) {
   EXPECT_TRUE(L.Empty());
 }
 
-// ----- object lists
-
 class ObjectList : public testing::Test {
  protected:
   std::vector<int> Log;  // ids of destroyed objects, in order
@@ -559,8 +555,6 @@ TEST_F(ObjectList, HasNoWordStreamLayout) {
   EXPECT_EQ(IdAt(L, 1), 1);  // nothing was read as an object
 }
 
-// ----- lists of lists
-
 namespace {
 
 // A sublist that counts its instances.
@@ -637,8 +631,6 @@ TEST(ListSList, StreamLoadMergesRecordsAndRoundTrips) {
   Dest.GetList(8)->Clear();
   EXPECT_EQ(Saved(Dest), Data);
 }
-
-// ----- stream layout
 
 TEST(SListStream, LayoutOfTwoItemsInTwoBlocks) {
   TSList L;
@@ -757,7 +749,7 @@ TEST(ListSListStream, RejectsDamagedStreamsAndClearsTheList) {
       {"nothing", {}, "ends inside the sublist record count of a list at offset 0"},
       {"negative count", Bytes().I32(-1).B, "negative sublist record count -1 at offset 0"},
       {"count past the end", Bytes().I32(1000000000).I32(0).B,
-       "1000000000 sublist records at offset 0 need at least 4000000000 bytes, the stream holds 4"},
+       "1000000000 sublist records at offset 0 need at least 4000000000 bytes, the stream has 4 left"},
       {"negative index", Bytes().I32(1).I32(-5).U8(0).I32(0).I32(0).B, "sublist index -5 at offset 4 lies outside"},
       {"index beyond", Bytes().I32(1).I32(1048560).U8(0).I32(0).I32(0).B,
        "sublist index 1048560 at offset 4 lies outside the list's indexes 0..1048559"},

@@ -125,6 +125,16 @@ TEST_F(CellTest, EditorClosesOnFontChangeButNotOnColorChange) {
   Cell->ExcludeState(csEditing);
 }
 
+TEST_F(CellTest, ColorsAndBordersMarkTheSheetModified) {
+  TNvCell* Cell = Sheet.GetCell(1, 1);
+  Sheet.SetModified(false);
+  Cell->SetColor(clYellow);
+  EXPECT_TRUE(Sheet.GetModified());
+  Sheet.SetModified(false);
+  Cell->SetBorder(sTop, NvSideBorder(clRed, slSingle));
+  EXPECT_TRUE(Sheet.GetModified());
+}
+
 TEST_F(CellTest, TwoChangesBeforeThePaintAskForOneRepaint) {
   TNvCell* Cell = Painted(2, 3);
   Cell->SetString("a");

@@ -323,3 +323,75 @@ TEST_F(SectionTest, DamagedSectionBlocksAreRejected) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SectionTest, StructuralListEditsKeepRowAndColumnNumbersRight) {
+  TNvCell* A = Put(1, 2, "a");
+  TNvCell* B = Put(3, 2, "b");
+  TNvCell* C = Put(0, 5, "c");
+  S->Insert(1, nullptr);  // a new empty row 1: rows 2 and 5 move down
+  EXPECT_EQ(A->GetPosition(), Point(1, 3));
+  EXPECT_EQ(C->GetPosition(), Point(0, 6));
+  S->GetRowObject(3)->Delete(2);  // column 2 goes: b moves left
+  EXPECT_EQ(B->GetPosition(), Point(2, 3));
+  S->GetRowObject(3)->Exchange(1, 2);
+  EXPECT_EQ(A->GetPosition(), Point(2, 3));
+  EXPECT_EQ(B->GetPosition(), Point(1, 3));
+  S->CheckConsistency();
+  S->GetRowObject(3)->SetCount(2);  // destroys the cell at column 2 through the cell's own path
+  EXPECT_EQ(Stored(2, 3), nullptr);
+  EXPECT_EQ(Stored(1, 3), B);
+  S->CheckConsistency();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SectionTest, LineBlocksReadAsOneCodeOnlyWhenEveryPositionHasIt) {
+  const uint32_t Red = PackColorPointer(NvSideBorder(clRed, slSingle));
+  const uint32_t Blue = PackColorPointer(NvSideBorder(clBlue, slSingle));
+  S->SetColorData(ciColLines, 1, 1, 0, 3, Red);       // line 1, rows 0..3
+  S->SetColorData(ciColLines, 3, 3, 0, 1, Red);       // line 3, rows 0..1
+  S->SetColorData(ciColLines, 5, 5, 0, 3, Red);
+  S->SetColorData(ciColLines, 5, 5, 2, 2, 0);         // a hole in line 5
+  S->SetColorData(ciColLines, 7, 7, 0, 0, Blue);
+  S->SetColorData(ciColLines, 8, 8, 0, 0, Red);
+  struct Case { const char* name; int fromLine, toLine, fromPos, toPos; uint32_t code; bool uniform; };
+  const Case cases[] = {
+      {"one full line", 1, 1, 0, 3, Red, true},
+      {"a line with a hole", 5, 5, 0, 3, Red, false},
+      {"a line starting at its hole", 5, 5, 2, 3, 0, false},
+      {"one position", 5, 5, 2, 2, 0, true},
+      {"lines around a missing line", 1, 3, 0, 1, Red, false},
+      {"a missing line then a full one", 0, 1, 0, 3, Red, false},
+      {"no lists at all", 10, 20, 0, 1000000, 0, true},
+      {"two codes, the greater wins", 7, 8, 0, 0, Red > Blue ? Red : Blue, false},
+  };
+  for (const Case& c : cases) {
+    bool Uniform = !c.uniform;
+    EXPECT_EQ(S->GetColorData(ciColLines, c.fromLine, c.toLine, c.fromPos, c.toPos, Uniform), c.code) << c.name;
+    EXPECT_EQ(Uniform, c.uniform) << c.name;
+  }
+  bool Untouched = true;
+  EXPECT_EQ(S->GetColorData(ciColLines, 3, 1, 0, 3, Untouched), 0u);
+  EXPECT_TRUE(Untouched);
+}
+
+TEST_F(SectionTest, AnAreaAsLargeAsTheSectionLoadsWithoutWalkingEveryPosition) {
+  TMemoryStream Stream;
+  const int32_t Area[] = {0, 0, 1048560, 16776960};
+  uint8_t Flags = 1;
+  Stream.WriteBuffer(&Flags, 1);
+  int32_t One = 1;
+  Stream.WriteBuffer(&One, 4);
+  Stream.WriteBuffer(Area, sizeof Area);
+  Stream.SetPosition(0);
+  S->Load(Stream);
+  ASSERT_EQ(S->GetUnions().size(), 1u);
+  EXPECT_EQ(S->GetCell(Point(500000, 9000000)), S->GetCell(Point(0, 0)));
+  S->CheckConsistency();
+}
+
+}  // namespace

@@ -114,6 +114,18 @@ TEST(LayoutText, BreaksWordsToFit) {
   }
 }
 
+TEST(LayoutText, VeryLongWordBreaksIntoWholeLines) {
+  // Each line measures about what fits, not the rest of the word, so this stays linear in the text.
+  const std::string Word(300000, 'x');
+  TTextLayout L = LayoutText(Word, {0, 0, 30, 0}, DT_WORDBREAK | DT_CALCRECT, TenPixels());
+  ASSERT_EQ(L.Runs.size(), 100000u);
+  std::string Joined;
+  for (const TTextRun& R : L.Runs) Joined += R.Text;
+  EXPECT_EQ(Joined, Word);
+  EXPECT_EQ(L.Width, 30);
+  EXPECT_EQ(L.Height, 100000 * 20);
+}
+
 TEST(LayoutText, EllipsisCutsEveryLongLine) {
   TTextLayout L = LayoutText("abcdefghij\nabc", {0, 0, 60, 100}, DT_END_ELLIPSIS, TenPixels());
   EXPECT_EQ(Runs(L), (std::vector<TLine>{{"abc...", 0, 0}, {"abc", 0, 20}}));

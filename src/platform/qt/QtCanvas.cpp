@@ -1,5 +1,6 @@
 // Sections: set-up | device | fills | text | lines | inversion | clipping | graphics
-// A call: TCanvas operation (logical coordinates) -> Dev() (device coordinates) -> QPainter fill or text.
+// A call: TCanvas operation (logical coordinates) -> ToQRect/Segment (window origin taken off) -> QPainter fill,
+// text or raster operation.
 #include "platform/qt/QtCanvas.h"
 
 #include <QFontMetrics>
@@ -167,7 +168,8 @@ void FillWith(QPainter& P, const QRect& R, const TBrush& Brush, QPoint BrushOrg)
 }
 
 void FillRects(QPainter& P, const std::vector<TColorRect>& Rects, TPoint Org) {
-  for (const TColorRect& C : Rects) P.fillRect(ToQRect(C.Rect, Org), ToQColor(C.Color));
+  for (const TColorRect& C : Rects)
+    if (!IsRectEmpty(C.Rect)) P.fillRect(ToQRect(C.Rect, Org), ToQColor(C.Color));
 }
 
 }  // namespace

@@ -1,0 +1,417 @@
+// Sections: temporary size arrays | frames | PaintRect and its steps | PaintCell, PaintFrame, PrepareFont |
+// TNvValue::Draw
+// A pane's paint: TNvPaintStruct -> PaintRect -> grid lines -> area colors -> PaintCell per cell and merged
+// area -> TNvValue::Draw (virtual: text, check box, picture) -> borders and diagonals (client section)
+#include "model/NvPaint.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "model/NvSheet.h"
+#include "model/NvStyle.h"
+#include "platform/Canvas.h"
+#include "platform/Font.h"
+
+namespace nv {
+
+namespace {
+
+// The widths or heights of the painted lines. Painting happens on every expose, so the common sizes of a
+// screen's worth of lines live on the stack; only a larger block (a printer page of narrow rows) takes the heap.
+class TSizeArray {
+  static constexpr size_t LocalCount = 512;
+  int32_t FLocal[LocalCount];
+  std::vector<int32_t> FHeap;
+  int32_t* FData;
+  size_t FCount;
+
+ public:
+  TSizeArray(const TNvSizeList& List, int32_t First, size_t Count) : FCount(Count) {
+    if (Count <= LocalCount) {
+      FData = FLocal;
+    } else {
+      FHeap.resize(Count);
+      FData = FHeap.data();
+    }
+    for (size_t i = 0; i < Count; ++i) FData[i] = List.GetInt(First + static_cast<int32_t>(i));
+  }
+  TSizeArray(const TSizeArray&) = delete;
+  TSizeArray& operator=(const TSizeArray&) = delete;
+  std::span<const int32_t> Span() const { return {FData, FCount}; }
+};
+
+// Clears the record's views of the temporary arrays on every way out of PaintRect.
+struct TSpanReset {
+  TNvPaintStruct& PS;
+  ~TSpanReset() {
+    PS.ColWidths = {};
+    PS.RowHeights = {};
+  }
+};
+
+// Gives the canvas its pen back on every way out of the border drawing.
+struct TPenRestore {
+  TCanvas& Canvas;
+  TPen Saved;
+  explicit TPenRestore(TCanvas& C) : Canvas(C), Saved(C.GetPen()) {}
+  ~TPenRestore() { Canvas.SetPen(Saved); }
+};
+
+int32_t Clamp32(int64_t V) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(V, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// The union of PS.Unions whose bounds hold the position, or null.
+TNvUnion* ListedUnionAt(const TNvPaintStruct& PS, int32_t Col, int32_t Row) {
+  for (TNvUnion* U : PS.Unions) {
+    const TRect& B = U->GetBounds();
+    if (Col >= B.Left && Col < B.Right && Row >= B.Top && Row < B.Bottom) return U;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+uint32_t NvFrameEdge(TNvFrame Frame) {
+  switch (Frame) {
+    case frFlatUp: return BDR_RAISEDINNER;
+    case frFlatDown: return BDR_SUNKENINNER;
+    case frDeepUp: return EDGE_RAISED;
+    case frDeepDown: return EDGE_SUNKEN;
+    case frBevelUp: return EDGE_BUMP;
+    case frBevelDown: return EDGE_ETCHED;
+    default: return 0;
+  }
+}
+
+void TNvSectionPainter::AdjustFrameRect(TRect& R, TNvFrame Frame) {
+  switch (Frame) {
+    case frFlatUp:
+    case frFlatDown: InflateRect(R, -1, -1); break;
+    case frDeepUp:
+    case frDeepDown:
+    case frBevelUp:
+    case frBevelDown: InflateRect(R, -2, -2); break;
+    default:
+      --R.Right;
+      --R.Bottom;
+      break;
+  }
+}
+
+TNvFrame TNvSectionPainter::FrameAt(const TNvPaintStruct& PS, int32_t Col, int32_t Row) const {
+  return PS.GetFrame ? PS.GetFrame(Col, Row) : FSection.GetFrameData(Col, Row);
+}
+
+void TNvSectionPainter::PaintRect(TNvPaintStruct& PS) {
+  TSpanReset Reset{PS};
+  const TRect& A = PS.Area;
+  size_t NCols = static_cast<size_t>(IMax(0, A.Right - A.Left));
+  size_t NRows = static_cast<size_t>(IMax(0, A.Bottom - A.Top));
+  // Without lists of its own the record paints with the sheet's sizes of the section.
+  TNvSheet* Sheet = FSection.GetSheet();
+  TNvSector Sector = FSection.GetSector();
+  const TNvSizeList& ColList =
+      PS.ColSizes ? *PS.ColSizes : Sheet->GetSizeList(sCols, Sector == sCols || Sector == sClient);
+  const TNvSizeList& RowList =
+      PS.RowSizes ? *PS.RowSizes : Sheet->GetSizeList(sRows, Sector == sRows || Sector == sClient);
+  TSizeArray Widths(ColList, A.Left, NCols + 1);
+  TSizeArray Heights(RowList, A.Top, NRows + 1);
+  PS.ColWidths = Widths.Span();
+  PS.RowHeights = Heights.Span();
+
+  TCanvas& C = *PS.Canvas;
+  for (TNvUnion* U : PS.Unions) {
+    const TRect& P = U->GetPaintRect();
+    C.ExcludeClipRect(Rect(P.Left, P.Top, P.Right - 1, P.Bottom - 1));
+  }
+  TNvBaseStyle* Base = FSection.GetBaseStyle();
+  if (Base && FSection.GetDefaultColor() != Base->GetLinesColor()) PaintGridLines(PS);
+  C.ResetClip();
+  PaintAreaColors(PS);
+  PaintCells(PS);
+  if (Sector == sClient) {
+    PaintBorders(PS);
+    PaintDiagonals(PS);
+  }
+}
+
+void TNvSectionPainter::PaintGridLines(const TNvPaintStruct& PS) {
+  if (!PS.VertLines && !PS.HorzLines) return;
+  TCanvas& C = *PS.Canvas;
+  const TRect& R = PS.Rect;
+  C.SetPen({psSolid, ColorToRGB(FSection.GetBaseStyle()->GetLinesColor()), 0});
+  std::vector<TPoint> Points;
+  std::vector<int32_t> Counts;
+  // One line before the first line of the area, then one on the last pixel of every line. The walk ends
+  // with the sizes, so lines of width 0 cannot hold it on one position.
+  auto Lines = [&](std::span<const int32_t> Sizes, int32_t Start, int32_t End, auto&& AddLine) {
+    Points.clear();
+    Counts.clear();
+    int64_t P = int64_t{Start} - 1;
+    for (size_t k = 0; P < End; ++k) {
+      AddLine(static_cast<int32_t>(P));
+      Counts.push_back(2);
+      if (k >= Sizes.size()) break;
+      P += Sizes[k];
+    }
+    if (!Counts.empty()) C.PolyPolyline(Points, Counts);
+  };
+  if (PS.HorzLines)
+    Lines(PS.RowHeights, R.Top, R.Bottom, [&](int32_t Y) {
+      Points.push_back({R.Left, Y});
+      Points.push_back({R.Right, Y});
+    });
+  if (PS.VertLines)
+    Lines(PS.ColWidths, R.Left, R.Right, [&](int32_t X) {
+      Points.push_back({X, R.Top});
+      Points.push_back({X, R.Bottom});
+    });
+}
+
+void TNvSectionPainter::PaintAreaColors(const TNvPaintStruct& PS) {
+  TListSList* List = FSection.GetAreaList(ciColor);
+  const TRect& A = PS.Area;
+  int32_t LastRow = IMin(List->GetHighBound(), A.Bottom - 1);
+  if (LastRow < A.Top) return;
+  TCanvas& C = *PS.Canvas;
+  TColor BaseColor = ColorToRGB(FSection.GetDefaultColor());
+  bool HaveBrush = false;
+  TColor BrushColor = 0;
+  int32_t Y = PS.Rect.Top;
+  for (int32_t Row = A.Top; Row <= LastRow; Y += PS.RowHeights[Row - A.Top], ++Row) {
+    auto* Colors = static_cast<TDefSList*>(List->GetList(Row));
+    if (!Colors) continue;
+    int32_t H = PS.RowHeights[Row - A.Top];
+    int32_t LastCol = IMin(Colors->GetHighBound(), A.Right - 1);
+    int32_t X = PS.Rect.Left;
+    for (int32_t Col = A.Left; Col <= LastCol; X += PS.ColWidths[Col - A.Left], ++Col) {
+      TColor Color = ColorToRGB(Colors->GetInt(Col));
+      if (Color == BaseColor) continue;
+      if (!HaveBrush || Color != BrushColor) {
+        C.SetBrush({bsSolid, Color});
+        BrushColor = Color;
+        HaveBrush = true;
+      }
+      C.FillRect(Rect(X - 1, Y - 1, X + PS.ColWidths[Col - A.Left], Y + H));
+    }
+  }
+}
+
+void TNvSectionPainter::PaintCells(TNvPaintStruct& PS) {
+  const TRect& A = PS.Area;
+  TNvDraw Draw;
+  Draw.Canvas = PS.Canvas;
+  Draw.ErrorColor = FSection.GetBaseStyle() ? FSection.GetBaseStyle()->GetErrorColor() : clRed;
+  Draw.Scale = static_cast<uint16_t>(std::clamp<int32_t>(PS.ScaleX, 0, 65535));
+  Draw.ShowHidden = PS.ShowHidden;
+  int32_t Y = PS.Rect.Top;
+  for (int32_t Row = A.Top; Row < A.Bottom; ++Row) {
+    int32_t H = PS.RowHeights[Row - A.Top];
+    TNvRow* RowObject = FSection.GetRowObject(Row);
+    int32_t X = PS.Rect.Left;
+    for (int32_t Col = A.Left; Col < A.Right; ++Col) {
+      int32_t W = PS.ColWidths[Col - A.Left];
+      TRect R = Rect(X, Y, X + W, Y + H);
+      X += W;
+      TNvCell* Cell = RowObject ? RowObject->GetCell(Col) : nullptr;
+      if (!Cell) {
+        // A merged area is painted once, as a whole, below: its inner positions get no frames of their own.
+        if (!PS.Unions.empty() && ListedUnionAt(PS, Col, Row)) continue;
+        PaintFrame(Draw, R, FrameAt(PS, Col, Row));
+      } else if (!Cell->HasState(csUnited)) {
+        PaintCell(PS, Draw, R, Cell, FrameAt(PS, Col, Row));
+      }
+    }
+    Y += H;
+  }
+  // A merged area takes the frame of its top-left position, so that merged titles look like one title.
+  for (TNvUnion* U : PS.Unions) {
+    const TRect& B = U->GetBounds();
+    TNvFrame Frame = FrameAt(PS, B.Left, B.Top);
+    if (TNvCell* Cell = U->GetCell())
+      PaintCell(PS, Draw, U->GetPaintRect(), Cell, Frame);
+    else
+      PaintFrame(Draw, U->GetPaintRect(), Frame);
+  }
+}
+
+void TNvSectionPainter::PaintCell(const TNvPaintStruct& PS, TNvDraw& Draw, TRect R, TNvCell* Cell, TNvFrame Frame) {
+  Cell->ExcludeState(csInvalidate);
+  bool Hidden = Cell->HasState(csHidden);
+  if (Hidden && !PS.ShowHidden) return;
+  TCanvas& C = *PS.Canvas;
+  const TRect R0 = R;
+  if (Hidden) {
+    C.SetBrushOrg(R.Left, R.Top);
+    C.PatBltHatch(Rect(R.Left, R.Top, R.Right - 1, R.Bottom - 1));
+  }
+  if (uint32_t Edge = NvFrameEdge(Frame)) {
+    TRect E = R;
+    C.DrawEdge(E, Edge, BF_RECT);
+  }
+  AdjustFrameRect(R, Frame);
+  C.IntersectClipRect(R);
+  TNvPersistent* FontHolder = Cell->FindProperty(prFont);
+  TNvPersistent* LayoutHolder = Cell->FindProperty(prLayout);
+  Draw.Font = FontHolder ? FontHolder->GetFont() : Cell->GetFont();
+  Draw.Layout = LayoutHolder ? LayoutHolder->GetLayout() : Cell->GetLayout();
+  R.Left = Clamp32(int64_t{R.Left} + Draw.Layout.Indent);
+  R.Right = Clamp32(int64_t{R.Right} - Draw.Layout.Indent);
+  if (Cell->HasState(csReformat)) Cell->Reformat();
+  C.GetFont().Assign(*Draw.Font);
+  PrepareFont(C.GetFont(), Draw.Scale, Cell->HasState(csError), true);
+  C.SetBkMode(bmTransparent);
+  try {
+    Cell->Draw(Draw, R);
+  } catch (...) {
+    C.ResetClip();
+    throw;
+  }
+  C.ResetClip();
+  if (PS.HintMarks && Cell->HasProp(prHint)) {
+    C.SetBrush({bsSolid, clRed});
+    C.SetPen({psSolid, clRed, 1});
+    const TPoint Mark[3] = {{R0.Right - 4, R0.Top}, {R0.Right - 1, R0.Top}, {R0.Right - 1, R0.Top + 3}};
+    C.Polygon(Mark);
+  }
+  if (PS.ShowHidden && Cell->HasState(csProtect)) C.InvertRect(Rect(R0.Left, R0.Top, R0.Left + 3, R0.Top + 3));
+}
+
+void TNvSectionPainter::PaintFrame(TNvDraw& Draw, const TRect& R, TNvFrame Frame) {
+  if (uint32_t Edge = NvFrameEdge(Frame)) {
+    TRect E = R;
+    Draw.Canvas->DrawEdge(E, Edge, BF_RECT);
+  }
+}
+
+void TNvSectionPainter::PrepareFont(TFont& Font, int32_t Scale, bool AError, bool AScale) {
+  if (AError && FSection.GetBaseStyle()) Font.SetColor(FSection.GetBaseStyle()->GetErrorColor());
+  // At 100 % the size stays as it is: a height that is no whole number of points would otherwise be rounded
+  // through the point size.
+  if (AScale && Scale != 100) Font.SetSize(Clamp32(int64_t{Font.GetSize()} * Scale / 100));
+}
+
+void TNvSectionPainter::PaintBorders(const TNvPaintStruct& PS) {
+  TCanvas& C = *PS.Canvas;
+  TPenRestore Restore(C);
+  TPen Pen{psSolid, clBlack, 1};
+  C.SetPen(Pen);
+  const TRect& A = PS.Area;
+  // Line index i lies on the pixel before its cells: Rect's first pixel - 1 plus the sizes before i.
+  // Across: Along walks the segments of one line, Pos the lines; Draw takes the line's position and the
+  // segment's two ends.
+  auto Walk = [&](TNvColorInfo Info, int32_t First, int32_t Last, int32_t Start, std::span<const int32_t> Across,
+                  int32_t SegFirst, int32_t SegLast, int32_t SegStart, std::span<const int32_t> Along,
+                  auto&& DrawSegment) {
+    TListSList* List = FSection.GetAreaList(Info);
+    int32_t LastLine = IMin(Last, List->GetHighBound());
+    int64_t Pos = int64_t{Start} - 1;
+    for (int32_t Line = First; Line <= LastLine; ++Line) {
+      size_t k = static_cast<size_t>(Line - First);
+      if (k > 0) Pos += Across[k - 1];
+      if (Across[k] == 0) continue;
+      TSList* Segments = List->GetList(Line);
+      if (!Segments) continue;
+      int32_t LastSeg = IMin(SegLast, Segments->GetHighBound());
+      int64_t P0 = int64_t{SegStart} - 1;
+      for (int32_t Seg = SegFirst; Seg <= LastSeg; ++Seg) {
+        size_t s = static_cast<size_t>(Seg - SegFirst);
+        if (s > 0) P0 += Along[s - 1];
+        int64_t P1 = P0 + Along[s];
+        uint32_t Code = static_cast<uint32_t>(TSList::ItemToInt(Segments->GetAt(Seg)));
+        if (Code == 0) continue;
+        TNvSideBorder Border;
+        UnpackColorPointer(Code, Border);
+        if (Border.Line == slNone || P1 <= P0) continue;
+        TPen Next{psSolid, ColorToRGB(Border.Color), static_cast<int32_t>(Border.Line)};
+        if (!(Next == Pen)) {
+          C.SetPen(Next);
+          Pen = Next;
+        }
+        DrawSegment(Clamp32(Pos), Clamp32(P0), Clamp32(P1));
+      }
+    }
+  };
+  Walk(ciColLines, A.Left, A.Right, PS.Rect.Left, PS.ColWidths, A.Top, A.Bottom, PS.Rect.Top, PS.RowHeights,
+       [&](int32_t X, int32_t Y0, int32_t Y1) {
+         C.MoveTo(X, Y1);
+         C.LineTo(X, Y0);
+       });
+  Walk(ciRowLines, A.Top, A.Bottom, PS.Rect.Top, PS.RowHeights, A.Left, A.Right, PS.Rect.Left, PS.ColWidths,
+       [&](int32_t Y, int32_t X0, int32_t X1) {
+         C.MoveTo(X1, Y);
+         C.LineTo(X0, Y);
+       });
+}
+
+void TNvSectionPainter::PaintDiagonals(const TNvPaintStruct& PS) {
+  TCanvas& C = *PS.Canvas;
+  const TRect& A = PS.Area;
+  TPenRestore Restore(C);
+  bool HavePen = false;
+  TPen Pen;
+  for (TNvColorInfo Info : {ciBias1, ciBias2}) {
+    TListSList* List = FSection.GetAreaList(Info);
+    int32_t LastRow = IMin(List->GetHighBound(), A.Bottom - 1);
+    int64_t Y = PS.Rect.Top;
+    for (int32_t Row = A.Top; Row <= LastRow; Y += PS.RowHeights[Row - A.Top], ++Row) {
+      TSList* Codes = List->GetList(Row);
+      if (!Codes) continue;
+      int32_t LastCol = IMin(Codes->GetHighBound(), A.Right - 1);
+      int64_t X = PS.Rect.Left;
+      for (int32_t Col = A.Left; Col <= LastCol; X += PS.ColWidths[Col - A.Left], ++Col) {
+        uint32_t Code = static_cast<uint32_t>(TSList::ItemToInt(Codes->GetAt(Col)));
+        if (Code == 0) continue;
+        TNvSideBorder Border;
+        UnpackColorPointer(Code, Border);
+        if (Border.Line == slNone) continue;
+        // A diagonal runs from corner to corner of the lines around the cell; a merged area's diagonal is
+        // its top-left position's and spans the whole area.
+        TRect R = Rect(Clamp32(X), Clamp32(Y), Clamp32(X + PS.ColWidths[Col - A.Left]),
+                       Clamp32(Y + PS.RowHeights[Row - A.Top]));
+        if (TNvUnion* U = ListedUnionAt(PS, Col, Row)) {
+          if (U->GetBounds().TopLeft() != TPoint{Col, Row}) continue;
+          R = U->GetPaintRect();
+        }
+        if (IsRectEmpty(R)) continue;
+        TPen Next{psSolid, ColorToRGB(Border.Color), static_cast<int32_t>(Border.Line)};
+        if (!HavePen || !(Next == Pen)) {
+          C.SetPen(Next);
+          Pen = Next;
+          HavePen = true;
+        }
+        if (Info == ciBias1) {
+          C.MoveTo(R.Left - 1, R.Top - 1);
+          C.LineTo(R.Right - 1, R.Bottom - 1);
+        } else {
+          C.MoveTo(R.Left - 1, R.Bottom - 1);
+          C.LineTo(R.Right - 1, R.Top - 1);
+        }
+      }
+    }
+  }
+}
+
+void TNvValue::Draw(TNvDraw& Draw, const TRect& Rect) {
+  const std::string& Text = GetDisplayText();
+  if (Text.empty() || !Draw.Canvas) return;
+  uint32_t Flags = DT_NOPREFIX | DT_NOCLIP | DT_EXPANDTABS;
+  if (Draw.Layout.HorzAlign == haRight) Flags |= DT_RIGHT;
+  else if (Draw.Layout.HorzAlign == haCenter) Flags |= DT_CENTER;
+  if (Draw.Layout.WrapMode == wmEllipsis) Flags |= DT_END_ELLIPSIS;
+  else if (Draw.Layout.WrapMode == wmWrapWords) Flags |= DT_WORDBREAK;
+  TRect R = Rect;
+  if (Draw.Layout.VertAlign == vaBottom || Draw.Layout.VertAlign == vaCenter) {
+    TRect M = R;
+    Draw.Canvas->DrawTextEx(Text, M, Flags | DT_CALCRECT);
+    int64_t Top = Draw.Layout.VertAlign == vaCenter
+                      ? (int64_t{R.Bottom} + R.Top - (int64_t{M.Bottom} - M.Top)) / 2
+                      : int64_t{M.Top} + R.Bottom - M.Bottom;
+    if (Top > R.Top) R.Top = Clamp32(Top);
+  }
+  Draw.Canvas->DrawTextEx(Text, R, Flags);
+}
+
+}  // namespace nv

@@ -1,0 +1,218 @@
+// Sections: scaling | SetPrinter | page split | PrintPages
+// A print job: SetPrinter (FPrintRect from the current printer) -> PrintPages -> scaled size lists -> CalcPages
+// -> per page: the four sections, each at its place on the page -> TNvSectionPainter::PaintRect
+#include "model/NvPrint.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "model/NvPaint.h"
+#include "model/NvSheet.h"
+#include "platform/Printer.h"
+
+namespace nv {
+
+namespace {
+
+int32_t Clamp32(int64_t V) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(V, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+int32_t Scaled(int32_t Value, int32_t Percent) { return Clamp32(int64_t{Value} * Percent / 100); }
+
+// A printer that reports no resolution is taken as a screen-like 96 dpi rather than divided by.
+int32_t UsableDpi(int32_t Dpi) { return Dpi > 0 ? Dpi : 96; }
+
+int64_t Total(const TNvSizeList& List) {
+  int64_t Sum = 0;
+  for (int32_t i = 0; i < List.GetCount(); ++i) Sum += List.GetInt(i);
+  return Sum;
+}
+
+// The page strips of one axis: Lines split so that each strip fits Extent beside the titles.
+void SplitAxis(const TNvSizeList& Titles, const TNvSizeList& Lines, int64_t Extent, std::vector<int32_t>& List) {
+  List.clear();
+  int64_t Available = Extent - Total(Titles);
+  int64_t Sum = 0;
+  int32_t Count = Lines.GetCount();
+  for (int32_t i = 0; i < Count; ++i) {
+    int32_t W = Lines.GetInt(i);
+    if (Sum + W > Available) {
+      List.push_back(i);
+      Sum = 0;
+    }
+    Sum += W;
+  }
+  List.push_back(Count);
+}
+
+// The four size lists of a sheet in printer pixels.
+struct TScaledSizes {
+  TNvSizeList TitleCols, Cols, TitleRows, Rows;
+  TScaledSizes(const TNvSheet& Sheet, int32_t PX, int32_t PY) {
+    NvScaleSizeList(Sheet.GetSizeList(sCols, false), PX, TitleCols);
+    NvScaleSizeList(Sheet.GetSizeList(sCols, true), PX, Cols);
+    NvScaleSizeList(Sheet.GetSizeList(sRows, false), PY, TitleRows);
+    NvScaleSizeList(Sheet.GetSizeList(sRows, true), PY, Rows);
+  }
+};
+
+TRect ScaledRect(const TRect& R, int32_t PX, int32_t PY) {
+  return Rect(Scaled(R.Left, PX), Scaled(R.Top, PY), Scaled(R.Right, PX), Scaled(R.Bottom, PY));
+}
+
+}  // namespace
+
+int32_t NvPrintPercent(int32_t Dpi) { return Clamp32(int64_t{UsableDpi(Dpi)} * 100 / 96); }
+
+void NvScaleSizeList(const TNvSizeList& Source, int32_t Percent, TNvSizeList& Dest) {
+  Dest.SetCount(0);
+  Dest.Clear();
+  if (Source.GetLarge() && !Dest.GetLarge()) Dest.SetLargeBlocks();
+  Dest.SetZero(Scaled(Source.GetZero(), Percent));
+  Dest.SetCount(Source.GetCount());
+  Source.ForAll([&](int32_t Index, void*) {
+    Dest.SetInt(Index, Scaled(Source.GetInt(Index), Percent));
+    return 0;
+  });
+}
+
+void TNvSheet::SetPrinter() {
+  TPrinter& Printer = CurrentPrinter();
+  FPrinterDpiX = UsableDpi(Printer.GetPixelsPerInchX());
+  FPrinterDpiY = UsableDpi(Printer.GetPixelsPerInchY());
+  FPrintRect = Rect(0, 0, Clamp32(int64_t{Printer.GetPageWidth()} * 96 / FPrinterDpiX),
+                    Clamp32(int64_t{Printer.GetPageHeight()} * 96 / FPrinterDpiY));
+  // The margins are in 1/96 inch, the unit of the rectangle and of every other size.
+  FPrintRect.Top = FPrintTopMargin;
+  FPrintRect.Left = FPrintLeftMargin;
+  FPrintRect.Right = Clamp32(int64_t{FPrintRect.Right} - FPrintRightMargin);
+  FPrintRect.Bottom = Clamp32(int64_t{FPrintRect.Bottom} - FPrintBottomMargin);
+  for (int i = 0; i < GetUserCount(); ++i) GetUser(i)->LayoutChanged();
+}
+
+void TNvSheet::CalcPages(const TNvSizeList& TitleCols, const TNvSizeList& Cols, const TNvSizeList& TitleRows,
+                         const TNvSizeList& Rows, std::vector<int32_t>& ColList, const TRect& PrintRect,
+                         std::vector<int32_t>& RowList) {
+  SplitAxis(TitleCols, Cols, int64_t{PrintRect.Right} - PrintRect.Left, ColList);
+  SplitAxis(TitleRows, Rows, int64_t{PrintRect.Bottom} - PrintRect.Top, RowList);
+}
+
+void TNvSheet::CalcPrintLayout(std::vector<int32_t>& ColList, std::vector<int32_t>& RowList) const {
+  int32_t PX = NvPrintPercent(FPrinterDpiX), PY = NvPrintPercent(FPrinterDpiY);
+  TScaledSizes Sizes(*this, PX, PY);
+  CalcPages(Sizes.TitleCols, Sizes.Cols, Sizes.TitleRows, Sizes.Rows, ColList, ScaledRect(FPrintRect, PX, PY),
+            RowList);
+}
+
+int32_t TNvSheet::PrintPageCount() const {
+  std::vector<int32_t> ColList, RowList;
+  CalcPrintLayout(ColList, RowList);
+  return Clamp32(static_cast<int64_t>(ColList.size()) * static_cast<int64_t>(RowList.size()));
+}
+
+namespace {
+
+// One section's part of a page: its cells Area drawn at (DestX, DestY) of the printable area, W x H printer
+// pixels, with X0 and Y0 the pixel start of the area's first column and row within its size lists.
+struct TPagePart {
+  TNvSection* Section;
+  const TNvSizeList* Cols;
+  const TNvSizeList* Rows;
+  TRect Area;
+  int32_t DestX, DestY, W, H;
+  int32_t X0, Y0;
+};
+
+void PaintPart(TCanvas& Canvas, TNvPaintStruct& PS, const TPagePart& Part) {
+  PS.ColSizes = Part.Cols;
+  PS.RowSizes = Part.Rows;
+  PS.Area = Part.Area;
+  PS.Rect = Rect(0, 0, Part.W, Part.H);
+  PS.Clip = PS.Rect;
+  PS.Unions.clear();
+  for (TNvUnion* U : Part.Section->GetUnions()) {
+    TRect Common;
+    if (!IntersectRect(Common, U->GetBounds(), Part.Area)) continue;
+    const TRect& B = U->GetBounds();
+    TRect P = Rect(Part.Cols->SummTo(B.Left) - Part.X0, Part.Rows->SummTo(B.Top) - Part.Y0,
+                   Part.Cols->SummTo(B.Right) - Part.X0, Part.Rows->SummTo(B.Bottom) - Part.Y0);
+    // A merged area that a page break cuts is painted in the part on this page only: its full rectangle would
+    // reach over the titles or off the page.
+    P.Left = IMax(P.Left, 0);
+    P.Top = IMax(P.Top, 0);
+    P.Right = IMin(P.Right, Part.W);
+    P.Bottom = IMin(P.Bottom, Part.H);
+    U->GetPaintRect() = P;
+    PS.Unions.push_back(U);
+  }
+  TNvSection* Section = Part.Section;
+  PS.GetFrame = [Section](int32_t Col, int32_t Row) { return Section->GetFrameData(Col, Row); };
+  Canvas.SetWindowOrg(-Part.DestX, -Part.DestY);
+  TNvSectionPainter(*Section).PaintRect(PS);
+  Canvas.SetWindowOrg(0, 0);
+}
+
+}  // namespace
+
+void TNvSheet::PrintPages(int32_t FromPage, int32_t ToPage) {
+  TPrinter& Printer = CurrentPrinter();
+  int32_t PX = NvPrintPercent(FPrinterDpiX), PY = NvPrintPercent(FPrinterDpiY);
+  std::vector<int32_t> ColList, RowList;
+  TNvPaintStruct PS;
+  Printer.SetTitle(FTitle);
+  Printer.BeginDoc();
+  try {
+    TRect R = ScaledRect(FPrintRect, PX, PY);
+    TScaledSizes Sizes(*this, PX, PY);
+    CalcPages(Sizes.TitleCols, Sizes.Cols, Sizes.TitleRows, Sizes.Rows, ColList, R, RowList);
+    // Pages beyond the last would only end the job with empty pages.
+    int64_t PageCount = static_cast<int64_t>(ColList.size()) * static_cast<int64_t>(RowList.size());
+    int64_t Last = std::min<int64_t>(ToPage, PageCount);
+    int32_t TW = Sizes.TitleCols.SummTo(Sizes.TitleCols.GetCount());
+    int32_t TH = Sizes.TitleRows.SummTo(Sizes.TitleRows.GetCount());
+    int32_t TitleCols = GetTitleCols(), TitleRows = GetTitleRows();
+    PS.VertLines = true;
+    PS.HorzLines = true;
+    PS.HintMarks = false;
+    PS.ShowHidden = false;
+    PS.ScaleX = 100;
+    PS.ScaleY = 100;
+    size_t RowStrips = RowList.size();
+    for (size_t c = 0; c < ColList.size(); ++c) {
+      int32_t C0 = c == 0 ? 0 : ColList[c - 1], C1 = ColList[c];
+      int32_t X0 = Sizes.Cols.SummTo(C0), X1 = Sizes.Cols.SummTo(C1);
+      for (size_t r = 0; r < RowStrips; ++r) {
+        int64_t Page = static_cast<int64_t>(c * RowStrips + r) + 1;
+        if (Page < FromPage || Page > Last) continue;
+        int32_t R0 = r == 0 ? 0 : RowList[r - 1], R1 = RowList[r];
+        int32_t Y0 = Sizes.Rows.SummTo(R0), Y1 = Sizes.Rows.SummTo(R1);
+        TCanvas& Canvas = Printer.GetCanvas();
+        PS.Canvas = &Canvas;
+        const TPagePart Parts[] = {
+            {GetSection(sCols), &Sizes.Cols, &Sizes.TitleRows, Rect(C0, 0, C1, TitleRows), R.Left + TW, R.Top,
+             X1 - X0, TH, X0, 0},
+            {GetSection(sRows), &Sizes.TitleCols, &Sizes.Rows, Rect(0, R0, TitleCols, R1), R.Left, R.Top + TH, TW,
+             Y1 - Y0, 0, Y0},
+            {GetSection(sTitle), &Sizes.TitleCols, &Sizes.TitleRows, Rect(0, 0, TitleCols, TitleRows), R.Left,
+             R.Top, TW, TH, 0, 0},
+            {GetSection(sClient), &Sizes.Cols, &Sizes.Rows, Rect(C0, R0, C1, R1), R.Left + TW, R.Top + TH, X1 - X0,
+             Y1 - Y0, X0, Y0},
+        };
+        for (const TPagePart& Part : Parts) PaintPart(Canvas, PS, Part);
+        if (Page < Last) Printer.NewPage();
+      }
+    }
+  } catch (...) {
+    try {
+      Printer.EndDoc();
+    } catch (...) {
+      // The error that stopped the job is the one to report.
+    }
+    throw;
+  }
+  Printer.EndDoc();
+}
+
+}  // namespace nv

@@ -1,0 +1,267 @@
+// TNvGrid: the widget that shows one sheet. It owns four panes (TNvView: column titles, row titles, the
+// corner and the client area) and the zoomed copies of the sheet's four size lists, lays the panes out,
+// follows the sheet's changes as one of its users (INvSheetUser), keeps linked grids scrolling in step, and
+// runs the mouse operations of its panes (sizing columns and rows, selecting).
+//
+// The grid refers to its sheet without owning it. Either may go first: a grid being destroyed leaves its
+// sheet's user list, and a sheet being destroyed disconnects every grid that shows it.
+#pragma once
+
+#include <QFrame>
+
+#include <cstdint>
+#include <memory>
+
+#include "model/NvSheet.h"
+#include "view/NvGridTypes.h"
+
+class QMenu;
+class QTimer;
+
+namespace nv {
+
+class TNvView;
+class TNvSelection;
+class TNvProRange;
+class TNvCell;
+
+class TNvGrid : public QFrame, public INvSheetUser {
+  Q_OBJECT
+  Q_PROPERTY(int scale READ GetScaleValue WRITE SetScaleValue)
+  Q_PROPERTY(int options READ GetOptionsValue WRITE SetOptionsValue)
+  Q_PROPERTY(int scrolls READ GetScrollsValue WRITE SetScrollsValue)
+  Q_PROPERTY(int enterDir READ GetEnterDirValue WRITE SetEnterDirValue)
+  Q_PROPERTY(bool ctl3D READ GetCtl3D WRITE SetCtl3D)
+  Q_PROPERTY(bool showHint READ GetShowHint WRITE SetShowHint)
+  Q_PROPERTY(nv::TNvGrid* horzLink READ GetHorzLink WRITE SetHorzLink)
+  Q_PROPERTY(nv::TNvGrid* vertLink READ GetVertLink WRITE SetVertLink)
+  friend class TNvView;
+
+ public:
+  // A mouse operation: the pane, the point in its client coordinates, the shift state.
+  using TNvAlteringProc = void (TNvGrid::*)(TNvView* View, TPoint P, TShiftState Shift);
+
+ private:
+  TNvView* FViews[NvSectorCount] = {};  // by sector; children of the grid
+  TNvView* FEditView = nullptr;         // holds the current cell, the reported selection and the editor
+  TNvSheet* FSheet = nullptr;           // not owned
+  TNvScale FScale = 100;
+  // Zoomed title column widths, client column widths, title row heights, client row heights.
+  std::unique_ptr<TNvSizeList> FSizes[4];
+  TNvOptions FOptions = NvDefaultOptions;
+  TNvScrolls FScrolls = {ssHorizontal, ssVertical};
+  TNvCellEvent FOnCellClick;
+  TNvCellEvent FOnCellDblClick;
+  TNvGridNotifyEvent FOnSelChanged;
+  TNvGridNotifyEvent FOnCurChanged;
+  TNvGridNotifyEvent FOnClipChanged;  // kept for programs that set it; nothing raises it
+  QWidget* FEditorParent = nullptr;   // not owned
+  TNvDirection FEnterDir = dDown;
+  bool FEnteringMode = false;
+  TNvView* FTimerView = nullptr;      // the pane the auto-scroll timer serves; null: timer off
+  TPoint FHitPoint;                   // last pointer position over a pane, in that pane's coordinates
+  bool FWasWorking = false;           // the mouse operation had reached pWork before the current phase
+  TNvAxis FSizeAxis = sCols;          // the entry being sized or last resized
+  bool FSizePart = true;              // false: title part, true: client part
+  int32_t FSizeIndex = 0;
+  int32_t FSizeStart = 0;             // sizing state in zoomed pixels
+  int32_t FSizeOld = 0;
+  int32_t FSizeShown = 0;
+  int32_t FSizeNew = 0;
+  TNvGrid* FHorzLink = nullptr;       // the partner points back; cleared by the partner's destruction
+  TNvGrid* FVertLink = nullptr;
+  TNvGridNotifyEvent FOnSheetChanged;
+  bool FDesignMode = false;
+  TNvGridNotifyEvent FOnEditModeChanged;
+  TNvCellEvent FOnColDblClick;
+  TNvCellEvent FOnRowDblClick;
+  TNvCell* FEditCell = nullptr;       // the cell being edited
+  QWidget* FEditor = nullptr;         // the in-place editor control
+  TNvAlterPhase FPhase = pScan;
+  TNvAlteringProc FAlterProc = nullptr;  // the operation a press would start
+
+  // Qt side.
+  QTimer* FTimer;                     // the 40 ms auto-scroll timer
+  TColor FColor = clBtnFace;
+  bool FCtl3D = true;
+  bool FShowHint = true;
+  bool FDestroying = false;
+  QMenu* FPopupMenu = nullptr;        // not owned
+  TNvGridNotifyEvent FOnClick;
+  TNvGridNotifyEvent FOnDblClick;
+  TNvMouseEvent FOnMouseDown;
+  TNvMouseEvent FOnMouseUp;
+  TNvMouseMoveEvent FOnMouseMove;
+
+  void Init();
+  void Done();
+  void RebuildSizes(TNvAxises Axes);
+  void UpdatePaneSizes();
+  void DoDisconnect();
+  void PrepareSheetData();
+  void SetLink(bool Horizontal, TNvGrid* Value);
+
+ protected:
+  void resizeEvent(QResizeEvent* Event) override;
+  void focusInEvent(QFocusEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
+
+ public:
+  explicit TNvGrid(QWidget* Parent = nullptr);
+  ~TNvGrid() override;
+
+  // Published properties.
+  TNvSheet* GetSheet() const { return FSheet; }
+  void SetSheet(TNvSheet* Value);
+  TNvScale GetScale() const { return FScale; }
+  void SetScale(TNvScale Value);
+  TNvOptions GetOptions() const { return FOptions; }
+  void SetOptions(TNvOptions Value);
+  TNvScrolls GetScrolls() const { return FScrolls; }
+  void SetScrolls(TNvScrolls Value);
+  TNvDirection GetEnterDir() const { return FEnterDir; }
+  void SetEnterDir(TNvDirection Value) { FEnterDir = Value; }
+  TNvGrid* GetHorzLink() const { return FHorzLink; }
+  void SetHorzLink(TNvGrid* Value) { SetLink(true, Value); }
+  TNvGrid* GetVertLink() const { return FVertLink; }
+  void SetVertLink(TNvGrid* Value) { SetLink(false, Value); }
+  QWidget* GetEditorParent() const { return FEditorParent; }
+  void SetEditorParent(QWidget* Value);
+  // The background of the panes while no sheet is bound.
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor Value);
+  // Title cells over the client pane's selection are drawn raised.
+  bool GetCtl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value);
+  // Cell hints under the mouse and the hint marks in the cells.
+  bool GetShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  QMenu* GetPopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(QMenu* Menu) { FPopupMenu = Menu; }
+
+  // The properties as Qt's property system sees them: Options and Scrolls as their stored set values.
+  int GetScaleValue() const { return FScale; }
+  void SetScaleValue(int Value) { SetScale(static_cast<TNvScale>(Value)); }
+  int GetOptionsValue() const { return static_cast<int>(FOptions.Bits()); }
+  void SetOptionsValue(int Value) { SetOptions(TNvOptions::FromBits(static_cast<uint64_t>(Value) & 0x3FFF)); }
+  int GetScrollsValue() const { return static_cast<int>(FScrolls.Bits()); }
+  void SetScrollsValue(int Value) { SetScrolls(TNvScrolls::FromBits(static_cast<uint64_t>(Value) & 6)); }
+  int GetEnterDirValue() const { return FEnterDir; }
+  void SetEnterDirValue(int Value) { if (Value >= dNone && Value <= dUp) FEnterDir = static_cast<TNvDirection>(Value); }
+
+  // Events.
+  const TNvCellEvent& GetOnCellClick() const { return FOnCellClick; }
+  void SetOnCellClick(TNvCellEvent H) { FOnCellClick = std::move(H); }
+  const TNvCellEvent& GetOnCellDblClick() const { return FOnCellDblClick; }
+  void SetOnCellDblClick(TNvCellEvent H) { FOnCellDblClick = std::move(H); }
+  const TNvCellEvent& GetOnColDblClick() const { return FOnColDblClick; }
+  void SetOnColDblClick(TNvCellEvent H) { FOnColDblClick = std::move(H); }
+  const TNvCellEvent& GetOnRowDblClick() const { return FOnRowDblClick; }
+  void SetOnRowDblClick(TNvCellEvent H) { FOnRowDblClick = std::move(H); }
+  const TNvGridNotifyEvent& GetOnSelChanged() const { return FOnSelChanged; }
+  void SetOnSelChanged(TNvGridNotifyEvent H) { FOnSelChanged = std::move(H); }
+  const TNvGridNotifyEvent& GetOnCurChanged() const { return FOnCurChanged; }
+  void SetOnCurChanged(TNvGridNotifyEvent H) { FOnCurChanged = std::move(H); }
+  const TNvGridNotifyEvent& GetOnClipChanged() const { return FOnClipChanged; }
+  void SetOnClipChanged(TNvGridNotifyEvent H) { FOnClipChanged = std::move(H); }
+  const TNvGridNotifyEvent& GetOnSheetChanged() const { return FOnSheetChanged; }
+  void SetOnSheetChanged(TNvGridNotifyEvent H) { FOnSheetChanged = std::move(H); }
+  const TNvGridNotifyEvent& GetOnEditModeChanged() const { return FOnEditModeChanged; }
+  void SetOnEditModeChanged(TNvGridNotifyEvent H) { FOnEditModeChanged = std::move(H); }
+  // Raised by the panes with the sender a pane and X, Y in the grid's client coordinates.
+  void SetOnClick(TNvGridNotifyEvent H) { FOnClick = std::move(H); }
+  void SetOnDblClick(TNvGridNotifyEvent H) { FOnDblClick = std::move(H); }
+  void SetOnMouseDown(TNvMouseEvent H) { FOnMouseDown = std::move(H); }
+  void SetOnMouseUp(TNvMouseEvent H) { FOnMouseUp = std::move(H); }
+  void SetOnMouseMove(TNvMouseMoveEvent H) { FOnMouseMove = std::move(H); }
+
+  // Panes and geometry.
+  TNvView* GetView(TNvSector Sector) const { return FViews[Sector]; }
+  TNvView* GetEditView() const { return FEditView; }
+  void SetEditView(TNvView* View);
+  TNvSizeList* GetSizeList(TNvAxis Axis, bool Part) const { return FSizes[Axis * 2 + (Part ? 1 : 0)].get(); }
+  TNvSizeList* GetList(TNvSector Sector, TNvAxis Axis) const;
+  // The two panes that show the list of Axis and Part (false: title, true: client): client or corner first.
+  void GetPair(TNvAxis Axis, bool Part, TNvSector& First, TNvSector& Second) const;
+  int32_t ToScaled(int32_t Value) const;
+  int32_t ToOriginal(int32_t Value) const;
+  // The pane under a point of the grid's client area and the cell there; false outside the content.
+  bool HitTest(TPoint P, TNvSector& Sector, TPoint& Cell) const;
+  // Lays the panes out under the title options (skipped while a mouse operation holds the button).
+  void AlignControls();
+
+  // Selection and the current cell, in grid coordinates (title lines negative).
+  TNvSelection* GetSelection() const;
+  void SetSelection(const TNvProRange* Range);
+  TPoint GetCurPos() const;
+  void SetCurPos(TPoint P);
+  int32_t GetCurCol() const { return GetCurPos().X; }
+  void SetCurCol(int32_t C) { SetCurPos({C, GetCurRow()}); }
+  int32_t GetCurRow() const { return GetCurPos().Y; }
+  void SetCurRow(int32_t R) { SetCurPos({GetCurCol(), R}); }
+  bool DrawCurrent() const { return FOptions.Contains(oDrawFocus); }
+
+  // Editing: the grid's side of the editor lifecycle. No editor class creates a control yet, so editing
+  // never turns on; the transitions that close an editor run all the same.
+  TNvEditMode GetEditMode() const;
+  void SetEditMode(TNvEditMode Mode);
+  bool GetEditingMode() const { return FEditor && FEditCell; }
+  void SetEditingMode(bool On);
+  void SetEnteringMode(bool Value);
+  void SetEditCell(TNvView* View, TNvCell* Cell);
+  TNvCell* GetEditCell() const { return FEditCell; }
+  QWidget* GetEditor() const { return FEditor; }
+  void EditorRelocate();
+  void EditorSetColor();
+
+  // Design mode: Ctrl-press makes any pane the edit pane, every cell can be selected.
+  bool GetDesignMode() const { return FDesignMode; }
+  void SetDesignMode(bool Value);
+
+  // Focus.
+  bool IsActive() const;
+  void SmartFocus();
+  void CheckFocus(TNvView* View, bool Switch);
+
+  // Update locking of all four panes; calls must be balanced.
+  void LockUpdate();
+  void UnlockUpdate();
+
+  // Linked grids.
+  void ScrollLinked(TPoint Offset);
+
+  // Mouse operations.
+  TNvAlterPhase GetPhase() const { return FPhase; }
+  TNvAlteringProc GetAlterProc() const { return FAlterProc; }
+  TNvView* GetTimerView() const { return FTimerView; }
+  QTimer* GetTimer() const { return FTimer; }
+  virtual TCursor ScanAlter(TNvView* View, TPoint P);
+  void Altering(TNvView* View, TNvAlterPhase Phase, TPoint P, TShiftState Shift);
+  void NvSelecting(TNvView* View, TPoint P, TShiftState Shift);
+  void NvSizing(TNvView* View, TPoint P, TShiftState Shift);
+  void NvMoving(TNvView* View, TPoint P, TShiftState Shift) {}
+  void NvScrolling(TNvView* View, TPoint P, TShiftState Shift) {}
+  void SetTimer(TNvView* View);
+  void WMTimer();
+  TNvAxis GetSizeAxis() const { return FSizeAxis; }
+  bool GetSizePart() const { return FSizePart; }
+  int32_t GetSizeIndex() const { return FSizeIndex; }
+  int32_t GetSizeStart() const { return FSizeStart; }
+  int32_t GetSizeOld() const { return FSizeOld; }
+  int32_t GetSizeNew() const { return FSizeNew; }
+
+  // INvSheetUser.
+  void InvalidateArea(TNvSector Sector, const TRect& Area, TNvInvalidate Kind) override;
+  void InvalidateSector(TNvSector Sector) override;
+  void InvalidateAll() override;
+  void LayoutChanged() override;
+  void SelectionChanged(TNvSector Sector) override;
+  void SheetSizeChanged(TNvAxises Axes, bool Flag) override;
+  void CellSizeChanged(TNvAxis Axis, bool Part, int32_t Index) override;
+  void AreaColorChanged(TNvSector Sector, const TRect* Area, TColor Color) override;
+  void Disconnect() override;
+  void CloseEditor(TNvCell* Cell) override;
+  void ResetSelection(bool Full) override;
+};
+
+}  // namespace nv
