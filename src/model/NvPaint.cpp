@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "model/NvSheet.h"
 #include "model/NvStyle.h"
@@ -69,6 +70,20 @@ TNvUnion* ListedUnionAt(const TNvPaintStruct& PS, int32_t Col, int32_t Row) {
     if (Col >= B.Left && Col < B.Right && Row >= B.Top && Row < B.Bottom) return U;
   }
   return nullptr;
+}
+
+// Lines of a text as the canvas lays them out without word breaks: CR LF, CR and LF each end a line.
+int32_t LineCount(const std::string& Text) {
+  int32_t Lines = 1;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '\r') {
+      ++Lines;
+      if (i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
+    } else if (Text[i] == '\n') {
+      ++Lines;
+    }
+  }
+  return Lines;
 }
 
 }  // namespace
@@ -349,8 +364,7 @@ void TNvSectionPainter::PaintBorders(const TNvPaintStruct& PS) {
 void TNvSectionPainter::PaintDiagonals(const TNvPaintStruct& PS) {
   TCanvas& C = *PS.Canvas;
   const TRect& A = PS.Area;
-  TPenRestore Restore(C);
-  bool HavePen = false;
+  std::optional<TPenRestore> Restore;  // taken with the first diagonal
   TPen Pen;
   for (TNvColorInfo Info : {ciBias1, ciBias2}) {
     TListSList* List = FSection.GetAreaList(Info);
@@ -377,10 +391,10 @@ void TNvSectionPainter::PaintDiagonals(const TNvPaintStruct& PS) {
         }
         if (IsRectEmpty(R)) continue;
         TPen Next{psSolid, ColorToRGB(Border.Color), static_cast<int32_t>(Border.Line)};
-        if (!HavePen || !(Next == Pen)) {
+        if (!Restore || !(Next == Pen)) {
+          if (!Restore) Restore.emplace(C);
           C.SetPen(Next);
           Pen = Next;
-          HavePen = true;
         }
         if (Info == ciBias1) {
           C.MoveTo(R.Left - 1, R.Top - 1);
@@ -405,7 +419,13 @@ void TNvValue::Draw(TNvDraw& Draw, const TRect& Rect) {
   TRect R = Rect;
   if (Draw.Layout.VertAlign == vaBottom || Draw.Layout.VertAlign == vaCenter) {
     TRect M = R;
-    Draw.Canvas->DrawTextEx(Text, M, Flags | DT_CALCRECT);
+    if (Flags & DT_WORDBREAK) {
+      Draw.Canvas->DrawTextEx(Text, M, Flags | DT_CALCRECT);
+    } else {
+      // Without word breaks the text is as high as its lines: measuring it would lay out (and shape) every
+      // line only to count them.
+      M.Bottom = Clamp32(int64_t{M.Top} + int64_t{LineCount(Text)} * Draw.Canvas->TextHeight(std::string()));
+    }
     int64_t Top = Draw.Layout.VertAlign == vaCenter
                       ? (int64_t{R.Bottom} + R.Top - (int64_t{M.Bottom} - M.Top)) / 2
                       : int64_t{M.Top} + R.Bottom - M.Bottom;

@@ -184,6 +184,8 @@ class TNvSheet : public TComponent {
   // bracket and clears the modified flag.
   void Save(TStream& Stream);
   void Load(TStream& Stream);
+  // Whether the block holds the section of Sector: only when both of its line counts are positive.
+  bool IsSectionStored(TNvSector Sector) const;
   void WriteProperties(TWriter& Writer) override;
   bool ReadProperty(const std::string& Name, TReader& Reader) override;
   void DefineProperties(TFiler& Filer) override;

@@ -153,11 +153,13 @@ TNvStyle::~TNvStyle() {
   auto& Styles = Styler->FStyles;
   Styles.erase(std::remove(Styles.begin(), Styles.end(), this), Styles.end());
   // Nothing may escape a destructor; the walks reach every cell even when a notification fails, so no cell
-  // keeps pointing at this style.
-  for (TNvSheet* Sheet : std::vector<TNvSheet*>(Styler->FSheets))
-    for (int S = sCols; S <= sClient; ++S) {
+  // keeps pointing at this style. By index over the live list: a handler called on the way may destroy a
+  // sheet, which then leaves the list.
+  for (size_t i = 0; i < Styler->FSheets.size(); ++i)
+    for (int S = sCols; S <= sClient && i < Styler->FSheets.size(); ++S) {
       try {
-        if (TNvSection* Section = Sheet->GetSection(static_cast<TNvSector>(S))) Section->ClearStyles(this);
+        TNvSection* Section = Styler->FSheets[i]->GetSection(static_cast<TNvSector>(S));
+        if (Section) Section->ClearStyles(this);
       } catch (...) {
       }
     }
@@ -179,7 +181,8 @@ int TNvStyle::GetIndex() const {
 void TNvStyle::SetAlias(const std::string& Value) {
   if (Value == FAlias) return;
   TNvStyler* Styler = GetStyler();
-  if (Styler && Styler->FindStyle(Value)) InvalidOp("Style named " + Value + " already exists!");
+  // The empty alias is no name: styles start with it, and any number may have it.
+  if (!Value.empty() && Styler && Styler->FindStyle(Value)) InvalidOp("Style named " + Value + " already exists!");
   FAlias = Value;
   if (Styler) Styler->Changed();
 }
@@ -196,10 +199,11 @@ void TNvStyle::ChangeProperty(TNvProp Prop) {
   if (!Styler) return;
   // Every sheet and section is reached even when one fails; the first error is raised at the end.
   std::exception_ptr Error;
-  for (TNvSheet* Sheet : std::vector<TNvSheet*>(Styler->FSheets))
-    for (int S = sCols; S <= sClient; ++S) {
+  for (size_t i = 0; i < Styler->FSheets.size(); ++i)
+    for (int S = sCols; S <= sClient && i < Styler->FSheets.size(); ++S) {
       try {
-        if (TNvSection* Section = Sheet->GetSection(static_cast<TNvSector>(S))) Section->Change(this, Prop);
+        TNvSection* Section = Styler->FSheets[i]->GetSection(static_cast<TNvSector>(S));
+        if (Section) Section->Change(this, Prop);
       } catch (...) {
         if (!Error) Error = std::current_exception();
       }

@@ -86,6 +86,7 @@ class TNvGrid : public QFrame, public INvSheetUser {
   bool FCtl3D = true;
   bool FShowHint = true;
   bool FDestroying = false;
+  bool FPressDouble = false;          // the press that started the running operation was a double click
   QMenu* FPopupMenu = nullptr;        // not owned
   TNvGridNotifyEvent FOnClick;
   TNvGridNotifyEvent FOnDblClick;

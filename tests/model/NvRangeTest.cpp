@@ -5,6 +5,8 @@
 #include "model/ModelTestSupport.h"
 #include "model/NvManager.h"
 #include "model/NvRange.h"
+#include "model/NvStyle.h"
+#include "platform/Exceptions.h"
 #include "platform/Font.h"
 
 using namespace nv;
@@ -394,6 +396,26 @@ TEST_F(RangeTest, BasingARangeOnAStyleBasesEveryCell) {
   R.SetBasedOn(nullptr);
   EXPECT_EQ(Stored(1, 1)->GetBasedOn(), nullptr);
   EXPECT_EQ(Stored(1, 1)->GetHorzAlign(), haLeft);
+}
+
+TEST_F(RangeTest, AStyleOfAnotherStylerIsRefusedBeforeTheCellsAreWalked) {
+  TNvStyler Mine, Other;
+  Sheet.SetStyler(&Mine);
+  TNvStyle* Foreign = Other.Add("foreign");
+  TNvRange R(S, Rect(0, 0, 2, 2));
+  try {
+    R.SetBasedOn(Foreign);
+    FAIL() << "no error";
+  } catch (const ENvGridError& E) {
+    EXPECT_STREQ(E.what(), "Cannot use Style from disconnected Styler!");
+  }
+  EXPECT_EQ(R.GetBasedOn(), nullptr);
+  EXPECT_EQ(CellCount(Rect(1, 0, 2, 2)) + CellCount(Rect(0, 1, 1, 2)), 0);
+
+  TNvStyle* Own = Mine.Add("own");
+  R.SetBasedOn(Own);
+  EXPECT_EQ(Stored(1, 1)->GetBasedOn(), Own);
+  Sheet.SetStyler(nullptr);
 }
 
 TEST_F(RangeTest, AssigningACellDropsTheStyleBeforeCopyingTheFormatting) {

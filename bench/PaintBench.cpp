@@ -1,0 +1,194 @@
+// Painting a screen of formatted cells: the section painter over the Qt canvas onto a 1920 x 1080 image,
+// against a QTableView over a QStandardItemModel with the same values, fonts, colors and alignments rendered
+// into an image of the same size; and a 200 x 200 pixel strip of a 1,000,000-row sheet against the same strip
+// of a 100-row sheet (the cost follows the painted block, not the sheet).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "cells/NvCellRegistry.h"
+#include "cells/NvCells.h"
+#include "model/NvPaint.h"
+#include "model/NvPrint.h"
+#include "model/NvSheet.h"
+#include "platform/qt/QtCanvas.h"
+
+using namespace nv;
+
+namespace {
+
+constexpr int ScreenW = 1920, ScreenH = 1080, ColW = 80, RowH = 20;
+constexpr int Cols = ScreenW / ColW, Rows = ScreenH / RowH;
+
+struct TLook {
+  const char* Font;
+  int Points;
+  bool Bold, Italic;
+  THorzAlign Horz;
+  TVertAlign Vert;
+};
+const TLook Looks[] = {
+    {"Arial", 8, false, false, haLeft, vaTop},      {"Arial", 10, true, false, haRight, vaCenter},
+    {"DejaVu Serif", 9, false, true, haCenter, vaBottom}, {"Liberation Mono", 8, false, false, haLeft, vaCenter},
+};
+const TColor Fills[] = {clNone, RGB(255, 255, 204), RGB(204, 238, 255), clNone, RGB(230, 230, 230)};
+
+std::string CellText(int Col, int Row) {
+  return (Col % 3 == 0 ? "Item " : Col % 3 == 1 ? "" : "Total ") + std::to_string(Row * 37 + Col * 101);
+}
+
+// A sheet filled with Cols x Rows formatted text cells from FirstRow on, borders round every fifth cell and a
+// few merged areas.
+void Fill(TNvSheet& Sheet, int FirstRow, int Count) {
+  TNvSection& S = *Sheet.GetSection(sClient);
+  for (int R = FirstRow; R < FirstRow + Count; ++R)
+    for (int C = 0; C < Cols; ++C) {
+      auto* Cell = dynamic_cast<TNvCString*>(S.GetClassCell(Point(C, R), TNvCString::ClassType()));
+      Cell->SetString(CellText(C, R));
+      const TLook& L = Looks[(C + R) % 4];
+      TFont F = *Cell->GetFont();
+      F.SetName(L.Font);
+      F.SetSize(L.Points);
+      TFontStyles Style;
+      if (L.Bold) Style.Include(fsBold);
+      if (L.Italic) Style.Include(fsItalic);
+      F.SetStyle(Style);
+      Cell->SetFont(F);
+      Cell->SetLayout({L.Horz, L.Vert, 0, wmClip});
+      if (TColor Fill = Fills[(C * 7 + R) % 5]; Fill != clNone) S.SetColor(Point(C, R), Fill);
+      if ((C + R) % 5 == 0) Cell->SetBorders({sLeft, sTop, sRight, sBottom}, NvSideBorder(clNavy, slSingle));
+    }
+  for (int R = FirstRow + 3; R + 2 < FirstRow + Count; R += 12) S.MergeArea(Rect(4, R, 7, R + 2));
+}
+
+std::unique_ptr<TNvSheet> NewSheet(int RowCount) {
+  auto Sheet = std::make_unique<TNvSheet>();
+  Sheet->SetColCount(Cols);
+  Sheet->SetRowCount(RowCount);
+  Sheet->SetColDefWidth(ColW);
+  Sheet->SetRowDefHeight(RowH);
+  return Sheet;
+}
+
+// One paint of Area of the client section at the image's top-left, as a pane paints it.
+void PaintArea(TNvSheet& Sheet, QImage& Image, const TRect& Area) {
+  Image.fill(Qt::white);
+  TQtCanvas Canvas(Image, 96);
+  TNvSection& S = *Sheet.GetSection(sClient);
+  const TNvSizeList& ColSizes = Sheet.GetSizeList(sCols, true);
+  const TNvSizeList& RowSizes = Sheet.GetSizeList(sRows, true);
+  TNvPaintStruct PS;
+  PS.ColSizes = &ColSizes;
+  PS.RowSizes = &RowSizes;
+  PS.Canvas = &Canvas;
+  PS.Area = Area;
+  int32_t X0 = ColSizes.SummTo(Area.Left), Y0 = RowSizes.SummTo(Area.Top);
+  PS.Rect = Rect(0, 0, ColSizes.SummTo(Area.Right) - X0, RowSizes.SummTo(Area.Bottom) - Y0);
+  PS.Clip = PS.Rect;
+  for (TNvUnion* U : S.GetUnions()) {
+    TRect Common;
+    if (!IntersectRect(Common, U->GetBounds(), Area)) continue;
+    const TRect& B = U->GetBounds();
+    U->GetPaintRect() = Rect(ColSizes.SummTo(B.Left) - X0, RowSizes.SummTo(B.Top) - Y0,
+                             ColSizes.SummTo(B.Right) - X0, RowSizes.SummTo(B.Bottom) - Y0);
+    PS.Unions.push_back(U);
+  }
+  TNvSectionPainter(S).PaintRect(PS);
+}
+
+void BM_SheetScreen(benchmark::State& State) {
+  auto Sheet = NewSheet(Rows);
+  Fill(*Sheet, 0, Rows);
+  QImage Image(ScreenW, ScreenH, QImage::Format_RGB32);
+  for (auto _ : State) {
+    PaintArea(*Sheet, Image, Rect(0, 0, Cols, Rows));
+    benchmark::DoNotOptimize(Image.constBits());
+  }
+  State.SetLabel(std::to_string(Cols * Rows) + " cells");
+}
+BENCHMARK(BM_SheetScreen)->Unit(benchmark::kMillisecond);
+
+void BM_TableViewScreen(benchmark::State& State) {
+  QStandardItemModel Model(Rows, Cols);
+  for (int R = 0; R < Rows; ++R)
+    for (int C = 0; C < Cols; ++C) {
+      auto* Item = new QStandardItem(QString::fromStdString(CellText(C, R)));
+      const TLook& L = Looks[(C + R) % 4];
+      QFont F(L.Font);
+      F.setPointSize(L.Points);
+      F.setBold(L.Bold);
+      F.setItalic(L.Italic);
+      Item->setFont(F);
+      Qt::Alignment H = L.Horz == haLeft ? Qt::AlignLeft : L.Horz == haRight ? Qt::AlignRight : Qt::AlignHCenter;
+      Qt::Alignment V = L.Vert == vaTop ? Qt::AlignTop : L.Vert == vaBottom ? Qt::AlignBottom : Qt::AlignVCenter;
+      Item->setTextAlignment(H | V);
+      if (TColor Fill = Fills[(C * 7 + R) % 5]; Fill != clNone)
+        Item->setBackground(QColor(GetRValue(Fill), GetGValue(Fill), GetBValue(Fill)));
+      Model.setItem(R, C, Item);
+    }
+  QTableView View;
+  View.setModel(&Model);
+  View.horizontalHeader()->hide();
+  View.verticalHeader()->hide();
+  View.horizontalHeader()->setMinimumSectionSize(1);
+  View.verticalHeader()->setMinimumSectionSize(1);
+  for (int C = 0; C < Cols; ++C) View.setColumnWidth(C, ColW);
+  for (int R = 0; R < Rows; ++R) View.setRowHeight(R, RowH);
+  for (int R = 3; R + 2 < Rows; R += 12) View.setSpan(R, 4, 2, 3);
+  View.setFrameShape(QFrame::NoFrame);
+  View.resize(ScreenW, ScreenH);
+  View.show();
+  QApplication::processEvents();
+  QImage Image(ScreenW, ScreenH, QImage::Format_RGB32);
+  Image.setDotsPerMeterX(3780);
+  Image.setDotsPerMeterY(3780);
+  for (auto _ : State) {
+    Image.fill(Qt::white);
+    View.render(&Image);
+    benchmark::DoNotOptimize(Image.constBits());
+  }
+  State.SetLabel(std::to_string(Cols * Rows) + " cells");
+}
+BENCHMARK(BM_TableViewScreen)->Unit(benchmark::kMillisecond);
+
+// A strip of 3 columns and 10 rows (80 x 20) onto a 200 x 200 image, near the end of a sheet of
+// State.range(0) rows.
+void BM_StripOfSheet(benchmark::State& State) {
+  int RowCount = static_cast<int>(State.range(0));
+  auto Sheet = NewSheet(RowCount);
+  int First = RowCount - 50;
+  Fill(*Sheet, First, 50);
+  // The large sheet also holds scattered cells, colors and borders all the way down.
+  TNvSection& S = *Sheet->GetSection(sClient);
+  for (int R = 0; R < First; R += 997) {
+    S.GetClassCell(Point(1, R), TNvCString::ClassType())->SetString("x");
+    S.SetColor(Point(2, R), clYellow);
+    S.SetColorData(ciColLines, 3, 3, R, R, PackColorPointer(NvSideBorder(clRed, slSingle)));
+  }
+  QImage Image(200, 200, QImage::Format_RGB32);
+  TRect Area = Rect(1, First + 20, 4, First + 30);
+  for (auto _ : State) {
+    PaintArea(*Sheet, Image, Area);
+    benchmark::DoNotOptimize(Image.constBits());
+  }
+}
+BENCHMARK(BM_StripOfSheet)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  NvCellsInitialize();
+  QApplication App(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,41 @@
+// Helpers of the grid tests: sizing a grid to a known client area and finding pixels from the grid's own
+// geometry, so that tests never use magic pixel numbers.
+#pragma once
+
+#include <QApplication>
+#include <QPoint>
+#include <QWidget>
+
+#include "model/NvSheet.h"
+#include "view/NvGrid.h"
+#include "view/NvView.h"
+
+namespace nv::test {
+
+// Resizes the grid so that its client pane (without scroll bars) is W x H pixels.
+inline void SizeClient(TNvGrid& Grid, int W, int H) {
+  TPoint T = Grid.GetView(sTitle)->GetSize();
+  int Frame = Grid.frameWidth();
+  TNvOptions O = Grid.GetOptions();
+  int TX = O.Contains(oTitleRows) ? T.X : 0, TY = O.Contains(oTitleCols) ? T.Y : 0;
+  Grid.resize(TX + W + 2 * Frame, TY + H + 2 * Frame);
+}
+
+// The pane point at the centre of a cell area.
+inline QPoint CentreOf(const TNvView* View, const TRect& Area) {
+  TRect R;
+  View->CalcRect(Area, cmFull, R);
+  return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+}
+
+// The pane point of content pixel (X, Y).
+inline QPoint PanePoint(const TNvView* View, int X, int Y) {
+  return QPoint(X - View->GetOffset().X, Y - View->GetOffset().Y);
+}
+
+// Runs the pending paints.
+inline void Flush() {
+  for (int I = 0; I < 3; ++I) QApplication::processEvents();
+}
+
+}  // namespace nv::test
