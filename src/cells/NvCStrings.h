@@ -1,48 +1,4 @@
+// TNvCStrings lives beside TNvCString; this name stays for the code that includes it.
 #pragma once
 
 #include "cells/NvCells.h"
-#include "platform/Strings.h"
-
-namespace nv {
-
-// A cell holding a list of strings and the index of the chosen one, which it shows (nothing when the index
-// is outside the list; Format is not used). As text the cell is the whole list, every item followed by
-// CR LF; as an integer it is the index, which is not range-checked. The text inherited from the string cell
-// stays empty but keeps its place in the payload: that text, the index as a signed 32-bit integer, then the
-// list as text.
-class TNvCStrings : public TNvCString {
-  friend class TNvCell;
-
- protected:
-  int32_t FItemIndex = 0;
-  TStringList FItems;
-  using TNvCString::TNvCString;
-
- public:
-  std::string ClassName() const override { return "TNvCStrings"; }
-  static TNvCellClass ClassType();
-  TNvCellClass GetClassType() const override { return ClassType(); }
-
-  void Init() override;
-  void Done() override;
-  int32_t GetInteger() override { return FItemIndex; }
-  void SetInteger(int32_t Value) override;
-  std::string GetString() override { return FItems.GetText(); }
-  // Changed only when S differs from the list's text; the list then takes the lines of S.
-  void SetString(const std::string& S) override;
-  // The live list.
-  TObject* GetObject() override { return &FItems; }
-  // Copies a string list into the list and always reports a change. Null or an object that is not a string
-  // list raises EAssignError.
-  void SetObject(TObject* Value) override;
-  TVariant GetValue() override { return TVariant(FItems.GetText()); }
-  void SetValue(const TVariant& Value) override { SetString(Value.AsString()); }
-  std::string FormatValue() override;
-  void Load(TStream& Stream) override;
-  void Save(TStream& Stream) override;
-
-  TStringList& GetItems() { return FItems; }
-  int32_t GetItemIndex() const { return FItemIndex; }
-};
-
-}  // namespace nv

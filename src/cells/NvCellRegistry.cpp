@@ -16,7 +16,6 @@
 #include "cells/NvCDateTime.h"
 #include "cells/NvCNumber.h"
 #include "cells/NvCPicture.h"
-#include "cells/NvCStrings.h"
 #include "cells/NvCells.h"
 #include "cells/NvEditClasses.h"
 #include "model/NvManager.h"
@@ -32,6 +31,16 @@ TNvCell* Make(TNvSection* Section, TPoint Point) {
 }
 
 }  // namespace
+
+TNvCellClass TNvCString::ClassType() {
+  static const TNvClassInfo Info{"TNvCString", TNvCell::ClassType(), Make<TNvCString>};
+  return &Info;
+}
+
+TNvCellClass TNvCStrings::ClassType() {
+  static const TNvClassInfo Info{"TNvCStrings", TNvCString::ClassType(), Make<TNvCStrings>};
+  return &Info;
+}
 
 TNvCellClass TNvCNumber::ClassType() {
   static const TNvClassInfo Info{"TNvCNumber", TNvCell::ClassType(), Make<TNvCNumber>};

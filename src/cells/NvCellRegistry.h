@@ -22,7 +22,9 @@ class TNvManager;
 void NvRegisterBuiltIns(TNvManager& Manager);
 
 // Installs NvRegisterBuiltIns as the registrations that NvManager() makes on every new registry. It runs by
-// itself when a program that uses any cell class is loaded; calling it again does no harm.
+// itself when the runtime library, or a program that names any cell class, is loaded. A program linked with
+// the static layers that never names a cell class calls it before its first NvManager(); calling it again
+// does no harm.
 void NvCellsInitialize();
 
 }  // namespace nv

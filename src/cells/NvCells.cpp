@@ -2,14 +2,9 @@
 
 #include "lists/NvStream.h"
 #include "platform/EditMask.h"
+#include "platform/Exceptions.h"
 
 namespace nv {
-
-TNvCellClass TNvCString::ClassType() {
-  static const TNvClassInfo Info{"TNvCString", TNvCell::ClassType(),
-                                 [](TNvSection* S, TPoint P) -> TNvCell* { return Create<TNvCString>(S, P); }};
-  return &Info;
-}
 
 void TNvCString::SetString(const std::string& Value) {
   if (Value == FText) return;
@@ -27,9 +22,60 @@ void TNvCString::Save(TStream& Stream) {
   TNvStream(Stream).SaveString(FText);
 }
 
+// A loaded value is stored, not set: loading is no change of the sheet.
 void TNvCString::Load(TStream& Stream) {
   TNvCell::Load(Stream);
-  SetString(TNvStream(Stream).LoadString());
+  FText = TNvStream(Stream).LoadString();
+  IncludeState(csReformat);
+}
+
+void TNvCStrings::Init() {
+  FItems.Clear();
+  FItemIndex = 0;
+}
+
+void TNvCStrings::Done() { FItems.Clear(); }
+
+void TNvCStrings::SetInteger(int32_t Value) {
+  if (Value == FItemIndex) return;
+  FItemIndex = Value;
+  Changed();
+}
+
+void TNvCStrings::SetString(const std::string& S) {
+  if (S == FItems.GetText()) return;
+  FItems.SetText(S);
+  Changed();
+}
+
+void TNvCStrings::SetObject(TObject* Value) {
+  auto* Source = dynamic_cast<TStrings*>(Value);
+  if (!Source)
+    throw EAssignError(std::string("Cannot assign ") + (Value ? "a " + Value->ClassName() : std::string("nil")) +
+                       " to the items of a string list cell.");
+  FItems.Assign(*Source);
+  Changed();
+}
+
+std::string TNvCStrings::FormatValue() {
+  if (FItemIndex < 0 || FItemIndex >= FItems.GetCount()) return std::string();
+  return FItems.GetStrings(FItemIndex);
+}
+
+void TNvCStrings::Save(TStream& Stream) {
+  TNvCString::Save(Stream);
+  TNvStream S(Stream);
+  S.SaveInteger(FItemIndex);
+  S.SaveString(FItems.GetText());
+}
+
+void TNvCStrings::Load(TStream& Stream) {
+  TNvCString::Load(Stream);
+  TNvStream S(Stream);
+  int32_t Index = S.LoadInteger();
+  std::string Text = S.LoadString();
+  FItemIndex = Index;
+  FItems.SetText(Text);
 }
 
 }  // namespace nv

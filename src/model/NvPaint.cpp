@@ -314,9 +314,9 @@ void TNvSectionPainter::PaintBorders(const TNvPaintStruct& PS) {
   TPen Pen{psSolid, clBlack, 1};
   C.SetPen(Pen);
   const TRect& A = PS.Area;
-  // Line index i lies on the pixel before its cells: Rect's first pixel - 1 plus the sizes before i.
-  // Across: Along walks the segments of one line, Pos the lines; Draw takes the line's position and the
-  // segment's two ends.
+  // Line i lies on the pixel before its cells: Rect's first pixel - 1 plus the sizes before i. Across holds the
+  // sizes between the lines, Along those of the segments of one line; DrawSegment gets the line's position and
+  // the segment's two ends.
   auto Walk = [&](TNvColorInfo Info, int32_t First, int32_t Last, int32_t Start, std::span<const int32_t> Across,
                   int32_t SegFirst, int32_t SegLast, int32_t SegStart, std::span<const int32_t> Along,
                   auto&& DrawSegment) {
@@ -349,12 +349,15 @@ void TNvSectionPainter::PaintBorders(const TNvPaintStruct& PS) {
       }
     }
   };
-  Walk(ciColLines, A.Left, A.Right, PS.Rect.Left, PS.ColWidths, A.Top, A.Bottom, PS.Rect.Top, PS.RowHeights,
+  // Lines run to the area's far edge inclusive (its last cells' right and bottom borders); segments stop at
+  // the area's last row or column, so that nothing is drawn beside cells outside the area (on a printed page
+  // that would be past the page's last column or row).
+  Walk(ciColLines, A.Left, A.Right, PS.Rect.Left, PS.ColWidths, A.Top, A.Bottom - 1, PS.Rect.Top, PS.RowHeights,
        [&](int32_t X, int32_t Y0, int32_t Y1) {
          C.MoveTo(X, Y1);
          C.LineTo(X, Y0);
        });
-  Walk(ciRowLines, A.Top, A.Bottom, PS.Rect.Top, PS.RowHeights, A.Left, A.Right, PS.Rect.Left, PS.ColWidths,
+  Walk(ciRowLines, A.Top, A.Bottom, PS.Rect.Top, PS.RowHeights, A.Left, A.Right - 1, PS.Rect.Left, PS.ColWidths,
        [&](int32_t Y, int32_t X0, int32_t X1) {
          C.MoveTo(X1, Y);
          C.LineTo(X0, Y);

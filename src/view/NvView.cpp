@@ -206,10 +206,18 @@ TNvHitResult TNvView::HitResult(TPoint P, TPoint& Cell) const {
   bool ColBorder, RowBorder;
   Cell.X = Scan(FColSizes, Q.X, ColBorder);
   Cell.Y = Scan(FRowSizes, Q.Y, RowBorder);
-  TPoint R = Redirect(Cell);
-  if ((!ColBorder || Cell.X > R.X) && (!RowBorder || Cell.Y > R.Y)) return hrCell;
-  if (ColBorder && Cell.X >= 0) return hrColBorder;
-  if (RowBorder && Cell.Y >= 0) return hrRowBorder;
+  // A boundary with the same merged area on both sides is no border: the area shows as one cell.
+  auto Merged = [this](TPoint A, TPoint B) {
+    if (!FSection || A.X < 0 || A.Y < 0) return false;
+    TNvUnion* U = FSection->FindUnion(A, true);
+    return U && PtInRect(U->GetBounds(), B);
+  };
+  TPoint Row0{Cell.X, IMax(Cell.Y, 0)}, Col0{IMax(Cell.X, 0), Cell.Y};
+  bool ColInside = ColBorder && Merged(Row0, {Row0.X + 1, Row0.Y});
+  bool RowInside = RowBorder && Merged(Col0, {Col0.X, Col0.Y + 1});
+  if ((!ColBorder || ColInside) && (!RowBorder || RowInside)) return hrCell;
+  if (ColBorder && !ColInside && Cell.X >= 0) return hrColBorder;
+  if (RowBorder && !RowInside && Cell.Y >= 0) return hrRowBorder;
   return hrNowhere;
 }
 

@@ -7,7 +7,6 @@
 #include "cells/NvCDateTime.h"
 #include "cells/NvCNumber.h"
 #include "cells/NvCPicture.h"
-#include "cells/NvCStrings.h"
 #include "cells/NvCellRegistry.h"
 #include "cells/NvCells.h"
 #include "cells/NvEditClasses.h"

@@ -164,6 +164,8 @@ const TextCase TextCases[] = {
     {"bottom", {haLeft, vaBottom, 0, wmClip}, 21, "abc", 0, {0, 7, 59, 20}},
     {"taller than the cell at the bottom", {haLeft, vaBottom, 0, wmClip}, 21, "a\r\nb", 0, {0, 0, 59, 20}},
     {"indent 4", {haLeft, vaTop, 4, wmClip}, 15, "abc", 0, {4, 0, 55, 14}},
+    {"wrapped and centred", {haLeft, vaCenter, 0, wmWrapWords}, 21, "abc", DT_WORDBREAK, {0, 3, 59, 20}},
+    {"two lines centred", {haLeft, vaCenter, 0, wmEllipsis}, 31, "a\nb", DT_END_ELLIPSIS, {0, 2, 59, 30}},
 };
 
 TEST_F(PaintTest, TextIsPlacedByTheLayout) {
@@ -182,8 +184,9 @@ TEST_F(PaintTest, TextIsPlacedByTheLayout) {
     EXPECT_EQ(Drawn[0]->Flags, C.Flags | Always);
     EXPECT_EQ(Drawn[0]->Rect, C.Drawn);
     EXPECT_EQ(Drawn[0]->BkMode, bmTransparent);
+    // Without word breaks the height is the lines' count times the line height: nothing to lay out.
     bool Measured = Canvas.Find(coDrawText).size() == 2;
-    EXPECT_EQ(Measured, C.Layout.VertAlign != vaTop) << "only vertical placement measures";
+    EXPECT_EQ(Measured, C.Layout.VertAlign != vaTop && C.Layout.WrapMode == wmWrapWords);
   }
 }
 
@@ -315,6 +318,9 @@ TEST_F(PaintTest, BordersAreSegmentsOnTheGridLinesWithTheirWidthAndColor) {
   Section().SetColorData(ciRowLines, 2, 2, 0, 1, Code(clBlue, slDouble));
   Section().SetColorData(ciColLines, 3, 3, 0, 0, Code(clBtnShadow, slSingle));
   Section().SetColorData(ciColLines, 9, 9, 0, 0, Code(clRed, slSingle));  // outside the area
+  // On the area's lines, but beside a row or column outside it.
+  Section().SetColorData(ciColLines, 1, 1, 3, 3, Code(clRed, slSingle));
+  Section().SetColorData(ciRowLines, 1, 1, 3, 3, Code(clRed, slSingle));
   PaintClient(Rect(0, 0, 3, 3));
   std::string GridPen = "Pen(" + Hex(clBtnFace) + " 0)";
   std::vector<std::string> Lines;

@@ -1,0 +1,124 @@
+// The nvfprint program on a sheet file: a PDF whose pages, turned into PNG images by pdftoppm, repeat the
+// titles on every page; and a PNG image of the sheet at a zoom.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QPrinter>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "PaintTestSupport.h"
+#include "platform/qt/QtPrinter.h"
+
+using namespace nv;
+using namespace nv::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Program() {
+  // The test programs live in <build>/tests, the programs in <build>/apps.
+  return fs::canonical("/proc/self/exe").parent_path().parent_path() / "apps" / "nvfprint";
+}
+
+int Shell(const std::string& Command) { return std::system((Command + " >/dev/null 2>&1").c_str()); }
+
+bool Dark(QRgb P) { return qRed(P) + qGreen(P) + qBlue(P) < 450; }
+
+class NvfPrintTest : public PaintFixture {
+ protected:
+  fs::path Dir;
+
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(Program())) << Program() << " is not built";
+    Dir = fs::temp_directory_path() / ("nvfprint-test-" + std::to_string(getpid()));
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    // 12 columns of 100 and 80 rows of 15 beside a title column of 60 and a title row of 15: two column
+    // strips and two row strips on an A4 page at 96 dpi.
+    Sheet.SetColMaxWidth(0);
+    Sheet.SetColDefWidth(100);
+    Sheet.SetColCount(12);
+    Sheet.SetRowCount(80);
+    Sheet.SetCellSize(-1, sCols, 60);
+    Text(0, 0, "Sheet", sTitle);
+    for (int32_t C = 0; C < 12; ++C) Text(C, 0, "Column " + std::to_string(C), sCols);
+    for (int32_t R = 0; R < 80; ++R) {
+      Text(0, R, std::to_string(R + 1), sRows);
+      for (int32_t C = 0; C < 12; C += 3) Text(C, R, std::to_string(C * 1000 + R));
+    }
+    Sheet.SaveToFile((Dir / "sheet.nvf").string());
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+};
+
+TEST_F(NvfPrintTest, PdfPagesRepeatTheTitles) {
+  // The page count the program should reach, from the same printer set-up.
+  TQtPrinter Reference((Dir / "unused.pdf").string(), 96);
+  Reference.GetQPrinter().setFullPage(true);
+  TPrinter* Previous = SetCurrentPrinter(&Reference);
+  Sheet.SetPrintLeftMargin(48);
+  Sheet.SetPrintTopMargin(48);
+  Sheet.SetPrinter();
+  int32_t Pages = Sheet.PrintPageCount();
+  SetCurrentPrinter(Previous);
+  ASSERT_EQ(Pages, 4);
+
+  std::string Pdf = (Dir / "sheet.pdf").string();
+  ASSERT_EQ(Shell(Program().string() + " " + (Dir / "sheet.nvf").string() + " -o " + Pdf +
+                " --dpi 96 --margins 48,48,0,0 --title Figures"),
+            0);
+  ASSERT_EQ(Shell("pdftoppm -r 96 -png " + Pdf + " " + (Dir / "page").string()), 0);
+  std::vector<QImage> Images;
+  for (int P = 1; P <= Pages; ++P) {
+    QImage Page((Dir / ("page-" + std::to_string(P) + ".png")).string().c_str());
+    ASSERT_FALSE(Page.isNull()) << "page " << P;
+    Images.push_back(Page.convertToFormat(QImage::Format_RGB32));
+  }
+  EXPECT_FALSE(fs::exists(Dir / ("page-" + std::to_string(Pages + 1) + ".png")));
+
+  // The corner at the margins: its left grid line and its text, the same on every page.
+  QImage Corner = Images[0].copy(40, 40, 68, 23);
+  for (int P = 0; P < Pages; ++P) {
+    SCOPED_TRACE(P + 1);
+    const QImage& I = Images[static_cast<size_t>(P)];
+    EXPECT_TRUE(Dark(I.pixel(47, 55))) << "the corner's left line";
+    EXPECT_FALSE(Dark(I.pixel(20, 55))) << "inside the margin";
+    EXPECT_EQ(I.copy(40, 40, 68, 23), Corner) << "the corner repeats";
+    // Column titles above the cells (y 48..62), row titles left of them (x 48..107), with text in each.
+    auto InkIn = [&](int X0, int Y0, int X1, int Y1) {
+      for (int y = Y0; y < Y1; ++y)
+        for (int x = X0; x < X1; ++x)
+          if (Dark(I.pixel(x, y))) return true;
+      return false;
+    };
+    EXPECT_TRUE(InkIn(112, 50, 200, 62)) << "a column title";
+    EXPECT_TRUE(InkIn(50, 66, 106, 78)) << "a row title";
+  }
+  // Pages 1 and 2 share their columns (and so their column titles), pages 1 and 3 their rows.
+  EXPECT_EQ(Images[0].copy(108, 48, 500, 15), Images[1].copy(108, 48, 500, 15));
+  EXPECT_NE(Images[0].copy(108, 48, 500, 15), Images[2].copy(108, 48, 500, 15));
+  EXPECT_EQ(Images[0].copy(48, 63, 60, 400), Images[2].copy(48, 63, 60, 400));
+  EXPECT_NE(Images[0].copy(48, 63, 60, 400), Images[1].copy(48, 63, 60, 400));
+}
+
+TEST_F(NvfPrintTest, PngShowsTheWholeSheetAtTheZoom) {
+  std::string Png = (Dir / "sheet.png").string();
+  ASSERT_EQ(Shell(Program().string() + " " + (Dir / "sheet.nvf").string() + " -o " + Png + " --zoom 150"), 0);
+  QImage Image(Png.c_str());
+  ASSERT_FALSE(Image.isNull());
+  EXPECT_EQ(Image.width(), (60 + 12 * 100) * 3 / 2);
+  EXPECT_EQ(Image.height(), 81 * 22);  // 15 * 150 / 100 for each row
+  // The title column is 90 pixels wide: the first client column's grid line is 150 pixels further.
+  QRgb Line = qRgb(GetRValue(ColorToRGB(clBtnFace)), GetGValue(ColorToRGB(clBtnFace)), GetBValue(ColorToRGB(clBtnFace)));
+  EXPECT_EQ(Image.pixel(90 + 149, 100), Line);
+  EXPECT_NE(Image.pixel(90 + 148, 100), Line);
+
+  EXPECT_NE(Shell(Program().string() + " " + (Dir / "missing.nvf").string() + " -o " + Png), 0);
+  EXPECT_NE(Shell(Program().string() + " " + (Dir / "sheet.nvf").string() + " -o " + Png + " --zoom 600"), 0);
+  EXPECT_NE(Shell(Program().string() + " " + (Dir / "sheet.nvf").string() + " -o " + Png + " --max-pixels 100"), 0);
+}
+
+}  // namespace
