@@ -3,7 +3,9 @@
 // protected cell) and timesheet.nvf (two title lines on each axis, merged column titles, times, totals,
 // weekend colors, crossed-out holidays, a background picture, a read-only sheet with a tag).
 //
-//   nvfexamples [DIR]     writes the files into DIR (default: the current folder)
+//   nvfexamples [DIR]            writes the files into DIR (default: the current folder)
+//   nvfexamples --blocks DIR     writes the bare sheet blocks of the examples and of a new sheet instead
+//                                (invoice.block, timesheet.block, new.block: seeds for fuzzing the block)
 //
 // The output depends on nothing but this program, so the files can be rebuilt and compared byte for byte.
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include "model/NvSheet.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
+#include "platform/Streams.h"
 #include "platform/Strings.h"
 
 using namespace nv;
@@ -346,18 +349,33 @@ void BuildTimesheet(TNvSheet& S) {
   S.SetReadOnly(true);
 }
 
+// A new sheet as it comes: the smallest block.
+void BuildNew(TNvSheet&) {}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string Dir = argc > 1 ? std::string(argv[1]) + "/" : std::string();
+  bool Blocks = argc > 1 && std::string(argv[1]) == "--blocks";
+  int DirArg = Blocks ? 2 : 1;
+  std::string Dir = argc > DirArg ? std::string(argv[DirArg]) + "/" : std::string();
   NvCellsInitialize();
   try {
-    struct Example { const char* File; void (*Build)(TNvSheet&); };
-    for (const Example& E : {Example{"invoice.nvf", BuildInvoice}, Example{"timesheet.nvf", BuildTimesheet}}) {
+    struct Example { const char* Name; void (*Build)(TNvSheet&); };
+    const Example Examples[] = {{"invoice", BuildInvoice}, {"timesheet", BuildTimesheet}, {"new", BuildNew}};
+    for (const Example& E : Examples) {
+      if (!Blocks && E.Build == BuildNew) continue;
       TNvSheet Sheet;
       E.Build(Sheet);
-      Sheet.SaveToFile(Dir + E.File);
-      std::cout << Dir + E.File << "\n";
+      std::string File = Dir + E.Name + (Blocks ? ".block" : ".nvf");
+      if (Blocks) {
+        TFileStream Stream(File, fmCreate);
+        TMemoryStream Block;
+        Sheet.Save(Block);
+        Block.SaveToStream(Stream);
+      } else {
+        Sheet.SaveToFile(File);
+      }
+      std::cout << File << "\n";
     }
   } catch (const std::exception& E) {
     std::cerr << "nvfexamples: " << E.what() << "\n";

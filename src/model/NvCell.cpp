@@ -29,7 +29,9 @@ void TNvValue::Changed() {
 }
 
 void TNvValue::Reformat() {
-  FDisplayText = FormatValue();
+  std::string Text = FormatValue();
+  // An empty text needs no extras; one that was shown before is replaced.
+  if (!Text.empty() || FExtras) Extras().DisplayText = Text;
   ExcludeState(csReformat);
 }
 
@@ -139,14 +141,28 @@ TNvCell::TNvCell(TNvSection* Section, TPoint Point) : TNvProCell(nullptr) {
   }
 }
 
+bool TNvCell::HoldsAlready(TNvPersistent* Source, TNvProp Prop) const {
+  // Without csNotify the setters store and report nothing for a value equal to the current one; a cell's
+  // SetCellClass does nothing. An editor index other than 0 may be clamped by the copy, so it always goes.
+  if (HasState(csNotify)) return false;
+  switch (Prop) {
+    case prControl: return FEditor == 0 && Source->GetCellEditor() == 0 && FFormat == Source->GetFormat();
+    case prLayout: return PackLayout(Source->GetLayout()) == FLayout;
+    case prProtect: return Source->GetProtect() == GetProtect();
+    case prShowing: return Source->GetVisible() == GetVisible();
+    default: return false;
+  }
+}
+
 void TNvCell::AfterConstruction() {
   Init();
-  // ReloadProperty of each group, with one csAssign bracket around the four copies.
+  // ReloadProperty of each group, with one csAssign bracket around the four copies. Most cells are made with
+  // the values a fresh cell has already, so a copy that would change nothing is skipped.
   bool Was = SaveState(csAssign);
   try {
     for (TNvProp Prop : {prControl, prLayout, prProtect, prShowing}) {
       TNvPersistent* Source = FindProperty(Prop);
-      if (Source && Source != this) AssignProperty(Source, Prop);
+      if (Source && Source != this && !HoldsAlready(Source, Prop)) AssignProperty(Source, Prop);
     }
   } catch (...) {
     RestoreState(csAssign, Was);
@@ -164,12 +180,21 @@ void TNvCell::Free() {
     ExcludeState(csEditing);
   }
   Done();
-  FBasedOn = nullptr;
+  ForgetBasedOn();
   TNvRow* Row = GetRowObject();
   bool Repaint = Row->FRow >= 0;
   TRect Bounds = GetBounds();
   delete this;
   if (Repaint) Section->InvalidateArea(Bounds, iFull);
+}
+
+TNvCellPool& TNvCell::PoolOf(TNvSection* Section) { return Section->FCellPool; }
+
+void TNvCell::operator delete(TNvCell* Cell, std::destroying_delete_t, std::size_t Size) {
+  // Every cell lives in a row of a section (its constructor put it there), and the row outlives the cell.
+  TNvCellPool& Pool = Cell->GetRowObject()->FSection->FCellPool;
+  Cell->~TNvCell();
+  Pool.Release(Cell, Size);
 }
 
 TNvCell::~TNvCell() {
@@ -211,7 +236,7 @@ void TNvCell::Invalidate() {
 void TNvCell::ChangeProperty(TNvProp Prop) {
   if (Prop == prBasedOn) {
     // Without a style the cell drops every formatting group it defined itself.
-    if (!FBasedOn) FProps = static_cast<uint16_t>(FProps & ((1u << prValue) | (1u << prHint)));
+    if (!BasedOn()) FProps = static_cast<uint16_t>(FProps & ((1u << prValue) | (1u << prHint)));
     for (int P = prControl; P <= prFrame; ++P)
       if (!HasProp(static_cast<TNvProp>(P))) ReloadProperty(static_cast<TNvProp>(P));
   } else {
@@ -226,8 +251,9 @@ void TNvCell::ChangeProperty(TNvProp Prop) {
 void TNvCell::SetBasedOn(TNvProStyle* Style) {
   if (Style && Style->IsNamedStyle() && Style->GetStyler() != GetSheet()->GetStyler())
     InvalidOp("Cannot use Style from disconnected Styler!");
-  if (Style == FBasedOn && Style) return;
-  FBasedOn = Style;
+  if (Style == BasedOn() && Style) return;
+  if (Style) Extras().BasedOn = Style;
+  else ForgetBasedOn();
   ChangeProperty(prBasedOn);
 }
 
@@ -239,7 +265,7 @@ TNvPersistent* TNvCell::FindProperty(TNvProp Prop) {
 void TNvCell::AssignProperty(TNvPersistent* Source, TNvProp Prop) {
   if (Prop == prBasedOn) {
     // Re-basing on the style the cell already has would only drop its own formatting.
-    if (Source->GetBasedOn() != FBasedOn) SetBasedOn(Source->GetBasedOn());
+    if (Source->GetBasedOn() != BasedOn()) SetBasedOn(Source->GetBasedOn());
     return;
   }
   TNvValue::AssignProperty(Source, Prop);

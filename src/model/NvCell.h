@@ -4,9 +4,14 @@
 //
 // A cell is made by its class's factory (TNvCell::Create<T>), never by a bare new: the virtual Init must run
 // after the whole object exists, which a C++ constructor cannot do. For the same reason a cell is destroyed
-// through Free, which runs the virtual Done and the sheet notifications before the destructors.
+// through Free, which runs the virtual Done and the sheet notifications before the destructors. Its memory
+// comes from its section's cell pool; the class forbids new of its own and gives the memory back to the pool
+// in its delete.
 #pragma once
 
+#include <new>
+
+#include "model/NvCellPool.h"
 #include "model/NvPersistent.h"
 #include "platform/Variant.h"
 
@@ -17,10 +22,9 @@ class TNvSheet;
 class TNvRow;
 struct TNvDraw;
 
+// The text a value shows is cached in the holder's extras (made when a value is first painted), rebuilt from
+// FormatValue while csReformat is set.
 class TNvValue : public TNvPersistent {
- protected:
-  TNvText FDisplayText;  // the text the cell shows, rebuilt from FormatValue while csReformat is set
-
  public:
   using TNvPersistent::TNvPersistent;
   std::string ClassName() const override { return "TNvValue"; }
@@ -48,7 +52,7 @@ class TNvValue : public TNvPersistent {
   // Marks the display text for rebuilding and reports prValue; every value setter ends with it.
   void Changed();
   void Reformat();
-  const std::string& GetDisplayText() const { return FDisplayText.Str(); }
+  std::string GetDisplayText() const { return FExtras ? FExtras->DisplayText.Str() : std::string(); }
 };
 
 class TNvProCell : public TNvValue {
@@ -88,13 +92,20 @@ class TNvCell : public TNvProCell {
   friend class TNvUnion;
 
  protected:
-  TNvProStyle* FBasedOn = nullptr;  // not owned
-  int32_t FCol;                     // column in the section; the row number is the row's
+  // The style (not owned) is FExtras->BasedOn, null without extras.
+  int32_t FCol;  // column in the section; the row number is the row's
 
   // Construction steps 1-2: takes the merged area's top-left when Point lies in one, enters the row.
   TNvCell(TNvSection* Section, TPoint Point);
   // Construction steps 3-5: Init, the inherited control, layout, protection and visibility, a repaint.
   void AfterConstruction();
+  // Copying Prop from Source would leave the cell as it is.
+  bool HoldsAlready(TNvPersistent* Source, TNvProp Prop) const;
+  TNvProStyle* BasedOn() const { return FExtras ? FExtras->BasedOn : nullptr; }
+  void ForgetBasedOn() {
+    if (FExtras) FExtras->BasedOn = nullptr;
+  }
+  static TNvCellPool& PoolOf(TNvSection* Section);
 
  public:
   ~TNvCell() override;
@@ -105,7 +116,16 @@ class TNvCell : public TNvProCell {
   // Makes a cell of class T at Point of Section; T's constructor takes (Section, Point).
   template <class T>
   static T* Create(TNvSection* Section, TPoint Point) {
-    T* Cell = new T(Section, Point);
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "cell pools align to the default of new");
+    TNvCellPool& Pool = PoolOf(Section);
+    void* Memory = Pool.Allocate(sizeof(T));
+    T* Cell;
+    try {
+      Cell = ::new (Memory) T(Section, Point);
+    } catch (...) {
+      Pool.Release(Memory, sizeof(T));
+      throw;
+    }
     try {
       Cell->AfterConstruction();
     } catch (...) {
@@ -116,8 +136,11 @@ class TNvCell : public TNvProCell {
   }
   // Closes an open editor, runs Done, leaves the row (with a repaint) and the merged area, and deletes.
   void Free();
+  static void* operator new(std::size_t) = delete;
+  // Destroys the cell and gives Size bytes (its dynamic size) back to its section's pool.
+  static void operator delete(TNvCell* Cell, std::destroying_delete_t, std::size_t Size);
 
-  TNvProStyle* GetBasedOn() const override { return FBasedOn; }
+  TNvProStyle* GetBasedOn() const override { return BasedOn(); }
   // Raises ENvGridError for a named style of a styler the sheet is not linked to.
   void SetBasedOn(TNvProStyle* Style) override;
   TNvCellClass GetCellClass() const override { return GetClassType(); }

@@ -276,7 +276,7 @@ void TNvSectionPainter::PaintCell(const TNvPaintStruct& PS, TNvDraw& Draw, TRect
   R.Right = Clamp32(int64_t{R.Right} - Draw.Layout.Indent);
   if (Cell->HasState(csReformat)) Cell->Reformat();
   C.GetFont().Assign(*Draw.Font);
-  PrepareFont(C.GetFont(), Draw.Scale, Cell->HasState(csError), true);
+  PrepareFont(C.GetFont(), PS.FontScale > 0 ? PS.FontScale : Draw.Scale, Cell->HasState(csError), true);
   C.SetBkMode(bmTransparent);
   try {
     Cell->Draw(Draw, R);

@@ -43,6 +43,9 @@ struct TNvPaintStruct {
   std::vector<TNvUnion*> Unions;
   int32_t ScaleX = 100;  // zoom in percent; ScaleX is every cell's drawing scale
   int32_t ScaleY = 100;
+  // The zoom of the fonts; 0: ScaleX. Printing sets 100: a printer renders fonts at their point size while the
+  // pixel sizes (check boxes, pictures) still need the printer's ScaleX.
+  int32_t FontScale = 0;
   TCanvas* Canvas = nullptr;  // not owned; the canvas is also the device
   TRect Area;                 // the cells to paint, right and bottom excluded
   TRect Rect;                 // the pixels of Area on the canvas

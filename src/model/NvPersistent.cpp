@@ -2,6 +2,9 @@
 // An inherited group: FindProperty -> ReloadProperty (csAssign) -> AssignProperty -> setter -> ChangeProperty
 #include "model/NvPersistent.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "lists/NvStream.h"
 #include "model/NvManager.h"
 #include "model/NvStyle.h"
@@ -13,7 +16,41 @@ namespace nv {
 
 TNvPersistent::TNvPersistent(TObject* Owner) : FOwner(Owner) {}
 
-TNvPersistent::~TNvPersistent() { delete FFont; }
+TNvPersistent::~TNvPersistent() {
+  if (FExtras) delete FExtras->Font;
+  delete FExtras;
+}
+
+void TNvShortText::Release() noexcept {
+  if (FBytes[7] == 0)
+    if (const char* B = Block()) ::operator delete(const_cast<char*>(B));
+  std::memset(FBytes, 0, sizeof FBytes);
+}
+
+void TNvShortText::Set(std::string_view S) {
+  unsigned char Bytes[8] = {};
+  size_t N = S.size();
+  if (N < 8 || (N == 8 && static_cast<unsigned char>(S[7]) != 0 && static_cast<unsigned char>(S[7]) < ShortTag)) {
+    if (N > 0) std::memcpy(Bytes, S.data(), N);
+    if (N > 0 && N < 8) Bytes[7] = static_cast<unsigned char>(ShortTag + N);
+  } else {
+    if (N > UINT32_MAX) throw std::length_error("A cell text is limited to 4 GiB.");
+    auto* B = static_cast<char*>(::operator new(sizeof(uint32_t) + N));
+    auto Word = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(B));
+    if (Word >> 56) {
+      // Not a user-space address of the platforms this runs on: the word could not tell it from a text.
+      ::operator delete(B);
+      throw std::bad_alloc();
+    }
+    auto Size = static_cast<uint32_t>(N);
+    std::memcpy(B, &Size, sizeof Size);
+    std::memcpy(B + sizeof Size, S.data(), N);
+    for (int i = 0; i < 8; ++i, Word >>= 8) Bytes[i] = static_cast<unsigned char>(Word & 0xFF);
+  }
+  // S may lie in the block being released, so the new form is complete before the old one goes.
+  Release();
+  std::memcpy(FBytes, Bytes, sizeof FBytes);
+}
 
 void TNvPersistent::SetLayout(const TNvLayout& Layout) {
   uint32_t Word = PackLayout(Layout);
@@ -59,14 +96,14 @@ void TNvPersistent::SetVisible(bool Value) {
 }
 
 TFont* TNvPersistent::GetFont() {
-  if (!FFont) {
-    FFont = new TFont;
-    FFont->SetName("Arial");
+  if (!HasFont()) {
+    TFont* Font = Extras().Font = new TFont;
+    Font->SetName("Arial");
     ReloadProperty(prFont);
     // Attached only now, so that the inherited copy above is not reported as a change of the holder's own.
-    FFont->SetOnChange([this] { FontChange(); });
+    Font->SetOnChange([this] { FontChange(); });
   }
-  return FFont;
+  return FExtras->Font;
 }
 
 void TNvPersistent::SetFont(const TFont& Value) {

@@ -4,11 +4,14 @@
 // holder's own, except while csAssign is set (an inherited value is being copied in).
 //
 // Holders are many (every cell is one), so the layout is a packed word, the state and property sets are
-// 16 bits each, the font exists only once it is used, and the format is a shared immutable text.
+// 16 bits each, the format is a shared immutable text, and the font, a cell's style and a value's display
+// text live in an extras block made only for the holders that have one of them.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "model/NvTypes.h"
 #include "platform/Component.h"
@@ -58,10 +61,82 @@ class TNvText {
   bool operator==(const std::string& S) const { return Str() == S; }
 };
 
+// A text in one 8-byte word, for the texts that cells hold by the million: up to eight bytes inline, a
+// longer text in a heap block (its 32-bit length, then its bytes) that the word points to. A std::string
+// costs 32 bytes in the cell, and most cell texts are short.
+//
+// The last byte of the word tells the forms apart: 0 for the heap form (the pointer, stored little-endian
+// whatever the machine, has its top byte clear on the 64-bit platforms this runs on; all zero is the empty
+// text), ShortTag + n for an inline text of n < 8 bytes, any other value for an inline text of exactly eight
+// bytes, of which it is the last. Eight-byte texts ending in 0 or in ShortTag..0xFF go to the heap.
+class TNvShortText {
+  static constexpr unsigned char ShortTag = 0xF8;
+  unsigned char FBytes[8] = {};
+
+  const char* Block() const {
+    uint64_t Word = 0;
+    for (int i = 7; i >= 0; --i) Word = (Word << 8) | FBytes[i];
+    return reinterpret_cast<const char*>(static_cast<uintptr_t>(Word));
+  }
+  void Release() noexcept;
+  void Set(std::string_view S);
+
+ public:
+  TNvShortText() = default;
+  explicit TNvShortText(std::string_view S) { Set(S); }
+  TNvShortText(const TNvShortText& O) { Set(O.View()); }
+  TNvShortText(TNvShortText&& O) noexcept {
+    for (int i = 0; i < 8; ++i) FBytes[i] = O.FBytes[i], O.FBytes[i] = 0;
+  }
+  TNvShortText& operator=(const TNvShortText& O) {
+    if (this != &O) Set(O.View());
+    return *this;
+  }
+  TNvShortText& operator=(TNvShortText&& O) noexcept {
+    if (this != &O) {
+      Release();
+      for (int i = 0; i < 8; ++i) FBytes[i] = O.FBytes[i], O.FBytes[i] = 0;
+    }
+    return *this;
+  }
+  TNvShortText& operator=(std::string_view S) {
+    Set(S);
+    return *this;
+  }
+  ~TNvShortText() { Release(); }
+
+  std::string_view View() const {
+    unsigned char Tag = FBytes[7];
+    if (Tag >= ShortTag) return {reinterpret_cast<const char*>(FBytes), static_cast<size_t>(Tag - ShortTag)};
+    if (Tag != 0) return {reinterpret_cast<const char*>(FBytes), 8};
+    const char* B = Block();
+    if (!B) return {};
+    uint32_t Size;
+    std::memcpy(&Size, B, sizeof Size);
+    return {B + sizeof Size, Size};
+  }
+  std::string Str() const { return std::string(View()); }
+  operator std::string() const { return Str(); }
+  operator std::string_view() const { return View(); }
+  bool Empty() const { return View().empty(); }
+  size_t Size() const { return View().size(); }
+  friend bool operator==(const TNvShortText& A, std::string_view B) { return A.View() == B; }
+  friend bool operator==(const TNvShortText& A, const TNvShortText& B) { return A.View() == B.View(); }
+};
+
 class TNvPersistent : public TPersistent {
  protected:
+  // The parts that few holders use, out of line so that a holder without them pays one pointer: the font
+  // (created on first use by GetFont), a cell's style, and a value's display text (made only when the value
+  // is painted or printed).
+  struct TExtras {
+    TFont* Font = nullptr;          // owned
+    TNvProStyle* BasedOn = nullptr;  // not owned
+    TNvShortText DisplayText;
+  };
+
   TObject* FOwner;       // not owned: for a cell its row, for a style its styler or sheet
-  TFont* FFont = nullptr;  // owned, created on first use by GetFont
+  TExtras* FExtras = nullptr;  // owned, made when one of its parts is first set
   TNvText FFormat;
   int32_t FEditor = 0;   // index among the editor classes registered for the holder's cell class
   uint16_t FState = 0;   // TNvStates bits
@@ -69,6 +144,7 @@ class TNvPersistent : public TPersistent {
   uint32_t FLayout = 0;  // packed layout word
 
   void FontChange();
+  TExtras& Extras() { return FExtras ? *FExtras : *(FExtras = new TExtras); }
 
  public:
   explicit TNvPersistent(TObject* Owner);
@@ -128,7 +204,7 @@ class TNvPersistent : public TPersistent {
   // Created on first use, named "Arial", filled from the inheritance chain.
   TFont* GetFont();
   void SetFont(const TFont& Value);
-  bool HasFont() const { return FFont != nullptr; }
+  bool HasFont() const { return FExtras && FExtras->Font; }
 
   TColor GetColor();
   void SetColor(TColor Value);

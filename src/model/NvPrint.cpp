@@ -177,8 +177,12 @@ void TNvSheet::PrintPages(int32_t FromPage, int32_t ToPage) {
     PS.HorzLines = true;
     PS.HintMarks = false;
     PS.ShowHidden = false;
-    PS.ScaleX = 100;
-    PS.ScaleY = 100;
+    // The sizes are already in printer pixels; fonts are drawn at their point size. What cells draw in pixels
+    // of their own (a check box, a picture) is converted like the sizes, or it would shrink with the
+    // printer's resolution.
+    PS.ScaleX = PX;
+    PS.ScaleY = PY;
+    PS.FontScale = 100;
     size_t RowStrips = RowList.size();
     for (size_t c = 0; c < ColList.size(); ++c) {
       int32_t C0 = c == 0 ? 0 : ColList[c - 1], C1 = ColList[c];

@@ -3,6 +3,7 @@
 // A merge: MergeArea -> SplitArea -> AddUnion -> TNvUnion::SetBounds -> Clear (borders, background, cells)
 #include "model/NvSection.h"
 
+#include <cassert>
 #include <stdexcept>
 #include <type_traits>
 
@@ -40,10 +41,7 @@ TNvRow::~TNvRow() { Clear(); }
 void TNvRow::DestroyItem(void* Item) {
   if (!Item) return;
   auto* Cell = static_cast<TNvCell*>(Item);
-  if (!FSection) {
-    delete Cell;
-    return;
-  }
+  assert(FSection && "a cell enters its row through its section, which prepares the row");
   // Called from inside the lists' own loops, which must run to the end: a notification error of an
   // unbracketed call is dropped here rather than leave the loop half done.
   TNvSection::TGuard Guard(FSection);
@@ -616,7 +614,7 @@ void TNvSection::SerializeStyles(TStream& Stream, bool Storing) {
 }
 
 void TNvSection::ForgetStyles() {
-  ForAllCells([](TNvCell* Cell) { Cell->FBasedOn = nullptr; });
+  ForAllCells([](TNvCell* Cell) { Cell->ForgetBasedOn(); });
 }
 
 void TNvSection::Save(TStream& Stream) {

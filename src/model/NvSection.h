@@ -58,6 +58,9 @@ class TNvSection : public TListSList {
   friend class TNvRow;
   friend class TNvUnion;
 
+  // The memory of the section's cells. Declared first, so that it goes last: the destructor has freed every
+  // cell (with the rows) before it.
+  TNvCellPool FCellPool;
   std::vector<TNvUnion*> FUnions;  // owned, in creation order
   std::unordered_map<const TNvCell*, std::string> FHints;
   TNvSheet* FSheet;
@@ -108,6 +111,7 @@ class TNvSection : public TListSList {
   const std::vector<TNvUnion*>& GetUnions() const { return FUnions; }
   TListSList* GetAreaList(TNvColorInfo Info) const { return FAreaLists[Info]; }
   int GetHintCount() const { return static_cast<int>(FHints.size()); }
+  const TNvCellPool& GetCellPool() const { return FCellPool; }
 
   // Storage.
   void Redirect(TPoint Point, TPoint& Target) const;

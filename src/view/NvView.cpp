@@ -717,8 +717,10 @@ void TNvView::AdjustSizeChange(TNvAxis Axis, int32_t Start, int32_t OldSize, int
           RequestUpdate(Band(Start - Off, IMin(OldEnd, NewEnd) - Off));
           if (Extent + D < OldEnd - Off) RequestUpdate(Band(Extent + D, OldEnd - Off));
         }
-      } else {
-        // The entry lies wholly before the visible part: the visible cells stay where they are.
+      } else if (FSector == sClient || !FLinks[Cols ? 0 : 1]) {
+        // The entry lies wholly before the visible part: the visible cells stay where they are. A title pane
+        // whose offset follows the client pane on this axis is moved by the client pane's SendOffset; moving
+        // it here as well would shift the view twice.
         (Cols ? FOffset.X : FOffset.Y) += D;
         SendOffset();
         if (Background) Invalidate();

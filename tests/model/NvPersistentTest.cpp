@@ -243,4 +243,43 @@ TEST_F(HolderTest, DamagedRecordIsSkippedByItsLengthAndBadFramingRaises) {
   EXPECT_THROW(Target.LoadFromStream(Bad), EReadError);
 }
 
+// Inline and heap forms meet at eight bytes, where the last byte decides; each text must come back whole.
+TEST(ShortText, EveryLengthAndLastByteRoundTrips) {
+  const std::string cases[] = {
+      "",          "a",         "seven!!",     "R123C456",  std::string("1234567\0", 8),
+      "1234567\xF8", "1234567\xFF", "1234567\xF7", "nine char", std::string(3, '\0'),
+      std::string("ab\0cd\0ef\0", 9), std::string(1000, 'x'),
+  };
+  for (const std::string& c : cases) {
+    TNvShortText T(c);
+    EXPECT_EQ(T.Str(), c) << "length " << c.size();
+    EXPECT_EQ(T.Size(), c.size());
+    EXPECT_EQ(T.Empty(), c.empty());
+    EXPECT_TRUE(c == T);
+    TNvShortText Copy(T);
+    EXPECT_EQ(Copy.Str(), c);
+    TNvShortText Moved(std::move(Copy));
+    EXPECT_EQ(Moved.Str(), c);
+    EXPECT_TRUE(Copy.Empty());
+  }
+  EXPECT_EQ(sizeof(TNvShortText), 8u);
+}
+
+TEST(ShortText, AssignmentsReplaceTheTextInEitherForm) {
+  TNvShortText T(std::string_view("a longer text on the heap"));
+  T = T.View().substr(2, 6);  // from its own heap block
+  EXPECT_EQ(T.Str(), "longer");
+  T = std::string_view("now another long one");
+  TNvShortText U;
+  U = T;
+  const TNvShortText& Same = U;
+  U = Same;
+  EXPECT_EQ(U.Str(), "now another long one");
+  T = std::string_view("");
+  EXPECT_TRUE(T.Empty());
+  EXPECT_FALSE(T == U);
+  U = std::move(T);
+  EXPECT_TRUE(U.Empty());
+}
+
 }  // namespace

@@ -424,6 +424,7 @@ struct SizingTest : GridTest {
     GridTest::SetUp();
     Second.SetScrolls({});
     Second.SetSheet(Sheet.get());
+    Grid.SetOptions(Grid.GetOptions() + oColSizing + oRowSizing);
   }
   // The first pixel after column Index in the column titles.
   QPoint ColBorder(int32_t Index) const { return QPoint(Grid.GetSizeList(sCols, true)->SummTo(Index + 1), 10); }
@@ -475,8 +476,9 @@ TEST_F(SizingTest, DoubleClicksOnBordersReportTheEntryInGridCoordinates) {
   Grid.SetOnRowDblClick([&](QObject* Sender, TPoint P) { if (Sender == &Grid) Rows.push_back(P); });
   QTest::mouseDClick(Pane(sCols), Qt::LeftButton, {}, ColBorder(3));
   QTest::mouseRelease(Pane(sCols), Qt::LeftButton, {}, ColBorder(3));
-  QTest::mouseDClick(Pane(sTitle), Qt::LeftButton, {}, QPoint(64, 10));
-  QTest::mouseRelease(Pane(sTitle), Qt::LeftButton, {}, QPoint(64, 10));
+  // The last pixel of the title column: the corner's content ends there.
+  QTest::mouseDClick(Pane(sTitle), Qt::LeftButton, {}, QPoint(63, 10));
+  QTest::mouseRelease(Pane(sTitle), Qt::LeftButton, {}, QPoint(63, 10));
   QTest::mouseDClick(Pane(sRows), Qt::LeftButton, {}, QPoint(30, 60));
   QTest::mouseRelease(Pane(sRows), Qt::LeftButton, {}, QPoint(30, 60));
   EXPECT_EQ(Cols, (std::vector<TPoint>{{3, 0}, {-1, 0}}));
@@ -491,7 +493,7 @@ TEST_F(SizingTest, LimitsOfAWidth) {
       {"beyond the start", -100, [] {}, 5},
       {"OnSizing decides", 30,
        [this] { Sheet->SetOnSizing([](TObject*, TNvAxis, int32_t, int32_t& V) { V = 42; }); }, 42},
-      {"the sheet's maximum", 200, [this] { Sheet->SetColMaxWidth(100); }, 100},
+      {"the sheet's maximum", 150, [this] { Sheet->SetColMaxWidth(100); }, 100},
   };
   for (const Case& C : Cases) {
     Sheet->SetOnSizing(nullptr);
@@ -523,6 +525,7 @@ TEST_F(SizingTest, OutsideTheGridThePreviewSnapsBack) {
 
 TEST_F(SizingTest, ZoomedDragsStoreUnzoomedSizes) {
   Grid.SetScale(200);
+  SizeClient(Grid, 300, 200);
   QPoint P = ColBorder(1);
   EXPECT_EQ(P.x(), 256);
   QTest::mousePress(Pane(sCols), Qt::LeftButton, {}, P);
@@ -547,17 +550,17 @@ TEST_F(SizingTest, RowsSizeInTheRowTitles) {
 }
 
 TEST_F(SizingTest, TitleColumnsSizeLiveInTheCornerAndTheRowTitles) {
-  QPoint P(64, 10);
+  QPoint P(63, 10);  // the title column's last pixel
   QTest::mousePress(Pane(sTitle), Qt::LeftButton, {}, P);
   QTest::mouseMove(Pane(sTitle), P + QPoint(20, 0));
-  EXPECT_EQ(Pane(sTitle)->GetSize().X, 84);
-  EXPECT_EQ(Pane(sRows)->GetSize().X, 84);
-  EXPECT_EQ(Pane(sTitle)->width(), 84);  // the band follows its content at once
+  EXPECT_EQ(Pane(sTitle)->GetSize().X, 83);
+  EXPECT_EQ(Pane(sRows)->GetSize().X, 83);
+  EXPECT_EQ(Pane(sTitle)->width(), 83);  // the band follows its content at once
   EXPECT_TRUE(Pane(sClient)->GetTrackLines().empty());
   QTest::mouseRelease(Pane(sTitle), Qt::LeftButton, {}, P + QPoint(20, 0));
-  EXPECT_EQ(Sheet->GetCellSize(-1, sCols), 84);
-  EXPECT_EQ(Pane(sClient)->x(), Grid.contentsRect().left() + 84);
-  EXPECT_EQ(Second.GetView(sTitle)->GetSize().X, 84);
+  EXPECT_EQ(Sheet->GetCellSize(-1, sCols), 83);
+  EXPECT_EQ(Pane(sClient)->x(), Grid.contentsRect().left() + 83);
+  EXPECT_EQ(Second.GetView(sTitle)->GetSize().X, 83);
 }
 
 TEST_F(SizingTest, EscapeCancelsASizing) {
@@ -588,6 +591,8 @@ TEST_F(SizingTest, AReadOnlySheetHasNoMouseOperations) {
 }
 
 TEST_F(SizingTest, SizingOptionsAndTheClientPane) {
+  Grid.SetOptions(Grid.GetOptions() - oColSizing - oRowSizing);
+  EXPECT_EQ(Grid.ScanAlter(Pane(sCols), {128, 10}), crDefault);
   Grid.SetOptions(Grid.GetOptions() + oColSizing);
   EXPECT_EQ(Grid.ScanAlter(Pane(sCols), {128, 10}), crHSplit);
   EXPECT_EQ(Grid.ScanAlter(Pane(sRows), {30, 60}), crDefault);  // oRowSizing is off
@@ -626,7 +631,6 @@ TEST_F(GridTest, HoldingTheButtonBelowThePaneScrollsARowATick) {
 }
 
 TEST_F(SizingTest, TheTimerDoesNotScrollASizing) {
-  Grid.SetOptions(Grid.GetOptions() + oColSizing);
   QPoint P = ColBorder(1);
   QTest::mousePress(Pane(sCols), Qt::LeftButton, {}, P);
   QTest::mouseMove(Pane(sCols), QPoint(400, 10));
@@ -687,6 +691,7 @@ TEST_F(GridTest, HintsFollowTheMouse) {
 
 TEST_F(GridTest, FocusGoesToTheEditPane) {
   Grid.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Grid));
   Grid.setFocus();
   EXPECT_TRUE(Pane(sClient)->hasFocus());
   EXPECT_TRUE(Grid.IsActive());

@@ -71,6 +71,19 @@ TEST_F(PaintPixelTest, GridLinesLieOnTheLastPixelOfEachCellAndBeforeTheArea) {
   EXPECT_EQ(At(30, 46), White);
 }
 
+TEST_F(PaintPixelTest, TitlesGetBlackLinesUnderTheirFlatFrames) {
+  Text(0, 0, "A", sCols);
+  PaintAt(Rect(0, 0, 2, 1), {1, 1}, 100, false, sCols);
+  const QRgb Black = qRgb(0, 0, 0);
+  EXPECT_EQ(At(0, 8), Black) << "the line before the titles";
+  EXPECT_EQ(At(30, 0), Black);
+  // The frame is drawn after the lines: its dark side covers the title's own grid-line pixels.
+  EXPECT_EQ(At(60, 8), Rgb(clBtnShadow));
+  EXPECT_EQ(At(30, 15), Rgb(clBtnShadow));
+  EXPECT_EQ(At(61, 8), Rgb(clBtnHighlight));
+  EXPECT_FALSE(InkIn(Rect(2, 2, 59, 15)).Empty()) << "the title's text";
+}
+
 TEST_F(PaintPixelTest, AColoredCellCoversItsOwnAndItsNeighboursLines) {
   Section().SetColor(Point(1, 1), clRed);
   PaintAt(Rect(0, 0, 3, 3), {1, 1});

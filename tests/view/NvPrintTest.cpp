@@ -7,6 +7,7 @@
 #include <set>
 
 #include "PaintTestSupport.h"
+#include "cells/NvCBoolean.h"
 #include "platform/Exceptions.h"
 #include "platform/RecordingCanvas.h"
 
@@ -156,6 +157,20 @@ TEST_F(PrintTest, TitlesRepeatOnEveryPageAlignedWithItsCells) {
     }
     EXPECT_EQ(Names(T), Expected);
   }
+}
+
+TEST_F(PrintTest, FontsKeepTheirSizeAndCheckBoxesTheirInches) {
+  Use(600, 5100, 6600);
+  Text(0, 0, "text");
+  dynamic_cast<TNvCBoolean*>(Section().GetClassCell(Point(1, 0), TNvCBoolean::ClassType()))->SetBoolean(true);
+  Sheet.PrintPages(1, 1);
+  const TRecordingCanvas& Page = Printer->GetPage(0);
+  auto Texts = Page.Find(coDrawText);
+  ASSERT_EQ(Texts.size(), 1u);
+  EXPECT_EQ(Texts[0]->Font.GetHeight(), -11) << "the printer draws the font at its 8 points";
+  auto Boxes = Page.Find(coDrawFrameControl);
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0]->Rect.Width(), 13 * 625 / 100) << "13 pixels of the screen, in printer pixels";
 }
 
 TEST_F(PrintTest, ASheetWithoutColumnsPrintsItsTitles) {

@@ -1,0 +1,32 @@
+# Checks of the sheet file tools, run by CTest (see apps/CMakeLists.txt):
+#   -DMODE=examples  nvfexamples writes the example files into SCRATCH; each must equal its copy in examples/
+#   -DMODE=dump      nvfdump prints FILE (relative to SOURCE) exactly as EXPECTED holds it
+if(MODE STREQUAL "examples")
+  file(REMOVE_RECURSE ${SCRATCH})
+  file(MAKE_DIRECTORY ${SCRATCH})
+  execute_process(COMMAND ${NVFEXAMPLES} ${SCRATCH} RESULT_VARIABLE Result OUTPUT_QUIET)
+  if(NOT Result EQUAL 0)
+    message(FATAL_ERROR "nvfexamples failed: ${Result}")
+  endif()
+  file(GLOB Written RELATIVE ${SCRATCH} ${SCRATCH}/*.nvf)
+  foreach(Name ${Written})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH}/${Name} ${SOURCE}/examples/${Name}
+                    RESULT_VARIABLE Differs)
+    if(NOT Differs EQUAL 0)
+      message(FATAL_ERROR "examples/${Name} is not what nvfexamples writes: run nvfexamples examples")
+    endif()
+  endforeach()
+elseif(MODE STREQUAL "dump")
+  execute_process(COMMAND ${NVFDUMP} ${FILE} WORKING_DIRECTORY ${SOURCE} RESULT_VARIABLE Result
+                  OUTPUT_VARIABLE Output ERROR_VARIABLE Errors)
+  if(NOT Result EQUAL 0)
+    message(FATAL_ERROR "nvfdump ${FILE} failed: ${Errors}")
+  endif()
+  file(READ ${SOURCE}/${EXPECTED} Wanted)
+  if(NOT Output STREQUAL Wanted)
+    file(WRITE ${SCRATCH} "${Output}")
+    message(FATAL_ERROR "nvfdump ${FILE} differs from ${EXPECTED}; the output is in ${SCRATCH}")
+  endif()
+else()
+  message(FATAL_ERROR "unknown MODE ${MODE}")
+endif()

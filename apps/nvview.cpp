@@ -1,0 +1,278 @@
+// nvview: shows a sheet in a window, in one grid or in two linked grids side by side at different zooms.
+//
+//   nvview [FILE.nvf]                       one grid; without a file, a sheet built by this program
+//   nvview --linked [FILE.nvf]              two grids that scroll together, the right one at half the zoom
+//   nvview --screenshot OUT.png [...]       saves a picture of the window and ends
+//   nvview --save OUT.nvf                   writes the built-in sheet to a file and ends
+//
+// The tool bar opens files, zooms the first grid from 25 to 500 percent and switches the print layout;
+// columns and rows are sized with the mouse in the title bands, and the wheel scrolls.
+//
+// Sections: the built-in sheet | window | main
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "NvGrids.h"
+#include "cells/NvCBoolean.h"
+#include "cells/NvCDateTime.h"
+#include "cells/NvCNumber.h"
+#include "cells/NvCellRegistry.h"
+#include "platform/Exceptions.h"
+#include "platform/Font.h"
+#include "view/NvGrid.h"
+#include "view/NvView.h"
+
+using namespace nv;
+
+namespace {
+
+// --- the built-in sheet: a year of sales by region, with a merged heading, formats, colors, borders,
+// check boxes, a hint and totals.
+
+void BuildSheet(TNvSheet& Sheet) {
+  const char* Regions[] = {"North", "East", "South", "West"};
+  const char* Months[] = {"January", "February", "March", "April", "May", "June",
+                          "July", "August", "September", "October", "November", "December"};
+  Sheet.BeginUpdate();
+  Sheet.SetColMaxWidth(0);
+  Sheet.SetRowMaxHeight(0);
+  Sheet.SetColCount(7);
+  Sheet.SetRowCount(18);
+  Sheet.SetColDefWidth(84);
+  Sheet.SetRowDefHeight(20);
+  Sheet.SetTitleCols(1);
+  Sheet.SetTitleRows(1);
+  Sheet.SetCellSize(-1, sCols, 40);
+  Sheet.SetCellSize(0, sCols, 110);
+  Sheet.SetCellSize(0, sRows, 32);
+  Sheet.SetCellSize(6, sCols, 96);
+  for (int C = 0; C < 7; ++C) {
+    Sheet.SetString(C, -1, std::string(1, char('A' + C)));
+    Sheet.GetCell(C, -1)->SetHorzAlign(haCenter);
+  }
+  for (int R = 0; R < 18; ++R) {
+    Sheet.SetString(-1, R, std::to_string(R + 1));
+    Sheet.GetCell(-1, R)->SetHorzAlign(haRight);
+  }
+  TNvSection* Client = Sheet.GetSection(sClient);
+
+  Sheet.SetString(0, 0, "Sales 2026 by region");
+  TNvCell* Heading = Sheet.GetCell(0, 0);
+  Heading->GetFont()->SetSize(14);
+  Heading->GetFont()->SetStyle({fsBold});
+  Heading->GetFont()->SetColor(clWhite);
+  Heading->SetColor(RGB(31, 56, 100));
+  Heading->SetHorzAlign(haCenter);
+  Heading->SetVertAlign(vaCenter);
+  Client->MergeArea({0, 0, 7, 1});
+
+  Sheet.SetString(0, 1, "Month");
+  for (int I = 0; I < 4; ++I) Sheet.SetString(1 + I, 1, Regions[I]);
+  Sheet.SetString(5, 1, "Total");
+  Sheet.SetString(6, 1, "Target met");
+  for (int C = 0; C < 7; ++C) {
+    TNvCell* Cell = Sheet.GetCell(C, 1);
+    Cell->GetFont()->SetStyle({fsBold});
+    Cell->SetColor(RGB(217, 225, 242));
+    Cell->SetHorzAlign(C == 0 ? haLeft : haRight);
+    Cell->SetBorders({sBottom}, NvSideBorder(clBlack, slMedium));
+  }
+
+  double Totals[5] = {};
+  for (int M = 0; M < 12; ++M) {
+    int Row = 2 + M;
+    Sheet.SetString(0, Row, Months[M]);
+    double Sum = 0;
+    for (int I = 0; I < 4; ++I) {
+      double Value = 900 + ((M * 37 + I * 101) % 23) * 53.25 + I * 120;
+      Sheet.SetCellClass(1 + I, Row, TNvCDouble::ClassType());
+      Sheet.SetFloat(1 + I, Row, Value);
+      Sheet.GetCell(1 + I, Row)->SetFormat("#,##0.00");
+      Sheet.GetCell(1 + I, Row)->SetHorzAlign(haRight);
+      Sum += Value;
+      Totals[I] += Value;
+    }
+    Totals[4] += Sum;
+    Sheet.SetCellClass(5, Row, TNvCDouble::ClassType());
+    Sheet.SetFloat(5, Row, Sum);
+    TNvCell* Total = Sheet.GetCell(5, Row);
+    Total->SetFormat("#,##0.00");
+    Total->SetHorzAlign(haRight);
+    Total->GetFont()->SetStyle({fsBold});
+    Sheet.SetCellClass(6, Row, TNvCBoolean::ClassType());
+    Sheet.SetBoolean(6, Row, Sum > 5200);
+    Sheet.GetCell(6, Row)->SetHorzAlign(haCenter);
+    if (M % 2 == 1)
+      for (int C = 0; C < 6; ++C) Sheet.GetCell(C, Row)->SetColor(RGB(242, 242, 242));
+  }
+  Sheet.SetString(0, 14, "Year");
+  for (int I = 0; I < 5; ++I) {
+    Sheet.SetCellClass(1 + I, 14, TNvCDouble::ClassType());
+    Sheet.SetFloat(1 + I, 14, Totals[I]);
+    Sheet.GetCell(1 + I, 14)->SetFormat("#,##0.00");
+    Sheet.GetCell(1 + I, 14)->SetHorzAlign(haRight);
+  }
+  for (int C = 0; C < 6; ++C) {
+    TNvCell* Cell = Sheet.GetCell(C, 14);
+    Cell->GetFont()->SetStyle({fsBold});
+    Cell->SetColor(RGB(255, 242, 204));
+    Cell->SetBorders({sTop}, NvSideBorder(clBlack, slSingle));
+    Cell->SetBorders({sBottom}, NvSideBorder(clBlack, slDouble));
+  }
+  Sheet.GetCell(5, 14)->SetHint("Sum of the four regions over the year");
+
+  Sheet.SetString(0, 16, "Notes");
+  Sheet.GetCell(0, 16)->GetFont()->SetStyle({fsItalic});
+  Sheet.SetString(1, 16, "Figures in thousands. Columns and rows are sized with the mouse in the title bands.");
+  TNvCell* Note = Sheet.GetCell(1, 16);
+  Note->SetWrap(wmWrapWords);
+  Client->MergeArea({1, 16, 7, 18});
+  Sheet.EndUpdate();
+  Sheet.SetModified(false);
+}
+
+// --- window
+
+class TViewerWindow : public QMainWindow {
+  std::unique_ptr<TNvSheet> FSheet = std::make_unique<TNvSheet>();
+  TNvGrid* FGrids[2] = {nullptr, nullptr};
+  QComboBox* FZoom;
+  QLabel* FPosition;
+  bool FQuiet = false;  // errors go to the terminal only (no window to answer a message box)
+
+  TNvOptions ViewerOptions() const { return NvDefaultOptions + oColSizing + oRowSizing; }
+
+  void ShowPosition() {
+    TPoint P = FGrids[0]->GetCurPos();
+    FPosition->setText(QString("Cell %1, %2").arg(P.X).arg(P.Y));
+  }
+
+ public:
+  explicit TViewerWindow(bool Linked) {
+    auto* Splitter = new QSplitter(this);
+    for (int I = 0; I < (Linked ? 2 : 1); ++I) {
+      FGrids[I] = new TNvGrid(Splitter);
+      FGrids[I]->SetOptions(ViewerOptions());
+      FGrids[I]->SetSheet(FSheet.get());
+    }
+    if (Linked) {
+      FGrids[1]->SetScale(50);
+      FGrids[0]->SetHorzLink(FGrids[1]);
+      FGrids[0]->SetVertLink(FGrids[1]);
+    }
+    setCentralWidget(Splitter);
+
+    QToolBar* Bar = addToolBar("View");
+    QAction* Open = Bar->addAction("Open...");
+    connect(Open, &QAction::triggered, this, [this] {
+      QString Name = QFileDialog::getOpenFileName(this, "Open sheet", QString(), "Sheets (*.nvf)");
+      if (!Name.isEmpty()) Load(Name.toStdString());
+    });
+    Bar->addSeparator();
+    Bar->addWidget(new QLabel("Zoom "));
+    FZoom = new QComboBox;
+    for (int Z : {25, 50, 75, 100, 125, 150, 200, 300, 400, 500}) FZoom->addItem(QString("%1 %").arg(Z), Z);
+    FZoom->setCurrentIndex(3);
+    Bar->addWidget(FZoom);
+    connect(FZoom, &QComboBox::currentIndexChanged, this,
+            [this](int) { FGrids[0]->SetScale(static_cast<TNvScale>(FZoom->currentData().toInt())); });
+    QAction* Layout = Bar->addAction("Print layout");
+    Layout->setCheckable(true);
+    connect(Layout, &QAction::toggled, this, [this](bool On) {
+      for (TNvGrid* G : FGrids)
+        if (G) G->SetOptions(On ? G->GetOptions() + oPrintLayout : G->GetOptions() - oPrintLayout);
+    });
+    FPosition = new QLabel;
+    statusBar()->addWidget(FPosition);
+    FGrids[0]->SetOnCurChanged([this](QObject*) { ShowPosition(); });
+    ShowPosition();
+    resize(Linked ? 1200 : 860, 560);
+  }
+
+  void SetQuiet(bool Value) { FQuiet = Value; }
+
+  void BuildIn() {
+    BuildSheet(*FSheet);
+    setWindowTitle("nvview - built-in sheet");
+  }
+
+  bool Load(const std::string& FileName) {
+    auto Sheet = std::make_unique<TNvSheet>();
+    try {
+      Sheet->LoadFromFile(FileName);
+    } catch (const std::exception& E) {
+      if (!FQuiet) QMessageBox::warning(this, "nvview", QString::fromStdString(E.what()));
+      std::cerr << "nvview: " << FileName << ": " << E.what() << "\n";
+      return false;
+    }
+    for (TNvGrid* G : FGrids)
+      if (G) G->SetSheet(Sheet.get());
+    FSheet = std::move(Sheet);
+    setWindowTitle(QString::fromStdString("nvview - " + FileName));
+    return true;
+  }
+};
+
+int Usage() {
+  std::cerr << "usage: nvview [--linked] [--screenshot OUT.png] [FILE.nvf]\n"
+               "       nvview --save OUT.nvf\n";
+  return 2;
+}
+
+}  // namespace
+
+// --- main
+
+int main(int argc, char** argv) {
+  bool Linked = false;
+  std::string File, Shot, Save;
+  for (int I = 1; I < argc; ++I) {
+    if (!std::strcmp(argv[I], "--linked")) Linked = true;
+    else if (!std::strcmp(argv[I], "--screenshot") && I + 1 < argc) Shot = argv[++I];
+    else if (!std::strcmp(argv[I], "--save") && I + 1 < argc) Save = argv[++I];
+    else if (argv[I][0] == '-') return Usage();
+    else File = argv[I];
+  }
+  NvCellsInitialize();
+  if (!Save.empty()) {
+    try {
+      TNvSheet Sheet;
+      BuildSheet(Sheet);
+      Sheet.SaveToFile(Save);
+    } catch (const std::exception& E) {
+      std::cerr << "nvview: " << Save << ": " << E.what() << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  if (!Shot.empty() && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication App(argc, argv);
+  TViewerWindow Window(Linked);
+  Window.SetQuiet(!Shot.empty());
+  if (File.empty()) Window.BuildIn();
+  else if (!Window.Load(File) && !Shot.empty()) return 1;
+  Window.show();
+  if (!Shot.empty()) {
+    QApplication::processEvents();
+    if (!Window.grab().save(QString::fromStdString(Shot))) {
+      std::cerr << "nvview: cannot write " << Shot << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  return App.exec();
+}

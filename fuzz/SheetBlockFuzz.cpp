@@ -1,0 +1,62 @@
+// Reads arbitrary bytes as a sheet block into a sheet that knows the built-in cell classes. A read either
+// succeeds or raises EReadError, and either way the sections stay consistent, the update lock is released
+// and the sheet is not modified. After a successful read the sheet must survive its own block: saving,
+// loading that into a fresh sheet with the same line properties and saving again gives the same bytes, and
+// the two sheets compare equal.
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <vector>
+
+#include "../tests/cells/SheetCompare.h"
+#include "cells/NvCellRegistry.h"
+#include "model/NvSheet.h"
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+
+namespace {
+
+using namespace nv;
+
+void CheckWhole(TNvSheet& Sheet) {
+  for (int S = sCols; S <= sClient; ++S) Sheet.GetSection(static_cast<TNvSector>(S))->CheckConsistency();
+  if (Sheet.GetUpdateCount() != 0 || Sheet.GetModified()) std::abort();
+}
+
+std::vector<uint8_t> SaveBlock(TNvSheet& Sheet) {
+  TMemoryStream Stream;
+  Sheet.Save(Stream);
+  return Stream.Bytes();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  NvCellsInitialize();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  TBytesStream Input(Data, static_cast<int64_t>(Size));
+  TNvSheet Sheet;
+  Sheet.SetModified(true);
+  try {
+    Sheet.Load(Input);
+  } catch (const EReadError&) {
+    CheckWhole(Sheet);
+    return 0;
+  }
+  CheckWhole(Sheet);
+  std::vector<uint8_t> First = SaveBlock(Sheet);
+  TNvSheet Fresh;
+  Fresh.SetColCount(Sheet.GetColCount());
+  Fresh.SetRowCount(Sheet.GetRowCount());
+  Fresh.SetTitleCols(Sheet.GetTitleCols());
+  Fresh.SetTitleRows(Sheet.GetTitleRows());
+  TBytesStream Again(First.data(), static_cast<int64_t>(First.size()));
+  Fresh.Load(Again);
+  CheckWhole(Fresh);
+  if (SaveBlock(Fresh) != First) std::abort();
+  if (!nv::test::SheetDifferences(Sheet, Fresh).empty()) std::abort();
+  return 0;
+}
