@@ -1,6 +1,7 @@
 // Scrolling the client pane of a 1920 x 1080 grid over a fully formatted sheet one row at a time: one step is
 // the scroll and the paint of the uncovered strip (the event loop runs until the paint is done). The same
 // content in a QTableView scrolled by one row (verticalScrollBar()->setValue, then the paint) is the yardstick.
+// The strip-paint pairs measure the painting of the uncovered strip alone, into an image.
 //
 // Sheets of 1,000 and of 1,000,000 rows; in the large one the formatted band of rows that is scrolled through
 // lies at the end, so that the steps pay for positions a million rows down. Every cell of the band holds a
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QImage>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -87,32 +90,61 @@ TNvSheet& SheetOf(int Rows) {
   return *S;
 }
 
-void BM_GridScrollStep(benchmark::State& State) {
-  int Rows = static_cast<int>(State.range(0));
-  TNvSheet& Sheet = SheetOf(Rows);
+// Arguments: the sheet's rows, and whether the scroll bar is shown. A vertical bar is repainted on every step
+// whose position it shows; Qt fills its tall groove with its parallel fill threads, which costs more than the
+// grid's strip, so the bars' cost is shown apart.
+struct TGridScene {
   TNvGrid Grid;
-  Grid.SetSheet(&Sheet);
-  Grid.resize(Width, Height);
-  Grid.show();
-  TNvView* Client = Grid.GetView(sClient);
-  int Start = BandStart(Rows);
-  int32_t Top = Grid.GetSizeList(sRows, true)->SummTo(Start);
-  int32_t Last = Grid.GetSizeList(sRows, true)->SummTo(BandEnd(Rows)) - 2 * Client->GetClientSize().Y;
-  Client->SetOffset({0, Top});
-  QApplication::processEvents();
+  TNvView* Client;
+  int32_t Top, Last;
+  TGridScene(int Rows, bool Bars, bool Shown = true) {
+    TNvSheet& Sheet = SheetOf(Rows);
+    if (!Bars) Grid.SetScrolls({});
+    Grid.SetSheet(&Sheet);
+    Grid.resize(Width, Height);
+    if (Shown) Grid.show();
+    else Grid.AlignControls();  // a hidden widget hears of its size only when shown
+    Client = Grid.GetView(sClient);
+    Top = Grid.GetSizeList(sRows, true)->SummTo(BandStart(Rows));
+    Last = Grid.GetSizeList(sRows, true)->SummTo(BandEnd(Rows)) - 2 * Client->GetClientSize().Y;
+    Client->SetOffset({0, Top});
+    QApplication::processEvents();
+  }
+};
+
+void BM_GridScrollStep(benchmark::State& State) {
+  TGridScene Scene(static_cast<int>(State.range(0)), State.range(1) != 0);
   for (auto _ : State) {
-    if (Client->GetOffset().Y >= Last) {
+    if (Scene.Client->GetOffset().Y >= Scene.Last) {
       State.PauseTiming();
-      Client->SetOffset({0, Top});
+      Scene.Client->SetOffset({0, Scene.Top});
       QApplication::processEvents();
       State.ResumeTiming();
     }
-    Client->WMVScroll(SB_LINEDOWN, 0);
+    Scene.Client->WMVScroll(SB_LINEDOWN, 0);
     QApplication::processEvents();
   }
-  State.counters["rows"] = Rows;
 }
-BENCHMARK(BM_GridScrollStep)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridScrollStep)->ArgsProduct({{1000, 1000000}, {1, 0}})->ArgNames({"rows", "bars"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The paint of the strip that one step uncovers, into an image: the grid's own work without the window system
+// (the widget is not shown, so a step moves no pixels).
+void BM_GridStripPaint(benchmark::State& State) {
+  TGridScene Scene(static_cast<int>(State.range(0)), false, false);
+  TNvView* C = Scene.Client;
+  QImage Image(C->size(), QImage::Format_RGB32);
+  State.counters["width"] = C->GetClientSize().X;
+  Image.setDotsPerMeterX(3780);
+  Image.setDotsPerMeterY(3780);
+  for (auto _ : State) {
+    if (C->GetOffset().Y >= Scene.Last) C->SetOffset({0, Scene.Top});
+    C->WMVScroll(SB_LINEDOWN, 0);
+    TPoint S = C->GetClientSize();
+    C->render(&Image, QPoint(), QRegion(0, S.Y - 20, S.X, 20), QWidget::RenderFlags());
+  }
+}
+BENCHMARK(BM_GridStripPaint)->Arg(1000)->Arg(1000000)->ArgNames({"rows"})->Unit(benchmark::kMicrosecond);
 
 // The same cells for a table view: text, alignment, background and the bold last column.
 class TBandModel : public QAbstractTableModel {
@@ -143,35 +175,68 @@ class TBandModel : public QAbstractTableModel {
   }
 };
 
-void BM_TableViewScrollStep(benchmark::State& State) {
-  int Rows = static_cast<int>(State.range(0));
-  TBandModel Model(Rows);
+struct TTableScene {
+  TBandModel Model;
   QTableView View;
-  View.setModel(&Model);
-  View.horizontalHeader()->setDefaultSectionSize(80);
-  View.verticalHeader()->setDefaultSectionSize(20);
-  View.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  for (int R = 0; R < Rows; R += 50) View.verticalHeader()->resizeSection(R, 24);
-  View.resize(Width, Height);
-  View.show();
-  QScrollBar* Bar = View.verticalScrollBar();
-  int Start = BandStart(Rows);
-  int Last = BandEnd(Rows) - 2 * Height / 20;
-  Bar->setValue(Start);
-  QApplication::processEvents();
+  QScrollBar* Bar;
+  int Start, Last;
+  TTableScene(int Rows, bool Bars, bool Shown = true) : Model(Rows) {
+    View.setModel(&Model);
+    View.horizontalHeader()->setDefaultSectionSize(80);
+    View.verticalHeader()->setDefaultSectionSize(20);
+    View.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (int R = 0; R < Rows; R += 50) View.verticalHeader()->resizeSection(R, 24);
+    if (!Bars) {
+      View.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      View.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    View.resize(Width, Height);
+    if (Shown) {
+      View.show();
+    } else {
+      // A hidden widget hears of its size only when shown: the view lays its viewport out now.
+      View.ensurePolished();
+      QResizeEvent Resize(View.size(), QSize());
+      QApplication::sendEvent(&View, &Resize);
+    }
+    Bar = View.verticalScrollBar();
+    Start = BandStart(Rows);
+    Last = BandEnd(Rows) - 2 * Height / 20;
+    Bar->setValue(Start);
+    QApplication::processEvents();
+  }
+};
+
+void BM_TableViewScrollStep(benchmark::State& State) {
+  TTableScene Scene(static_cast<int>(State.range(0)), State.range(1) != 0);
   for (auto _ : State) {
-    if (Bar->value() >= Last) {
+    if (Scene.Bar->value() >= Scene.Last) {
       State.PauseTiming();
-      Bar->setValue(Start);
+      Scene.Bar->setValue(Scene.Start);
       QApplication::processEvents();
       State.ResumeTiming();
     }
-    Bar->setValue(Bar->value() + 1);
+    Scene.Bar->setValue(Scene.Bar->value() + 1);
     QApplication::processEvents();
   }
-  State.counters["rows"] = Rows;
 }
-BENCHMARK(BM_TableViewScrollStep)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableViewScrollStep)->ArgsProduct({{1000, 1000000}, {1, 0}})->ArgNames({"rows", "bars"})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_TableViewStripPaint(benchmark::State& State) {
+  TTableScene Scene(static_cast<int>(State.range(0)), false, false);
+  QWidget* Port = Scene.View.viewport();
+  QImage Image(Port->size(), QImage::Format_RGB32);
+  State.counters["width"] = Port->width();
+  Image.setDotsPerMeterX(3780);
+  Image.setDotsPerMeterY(3780);
+  for (auto _ : State) {
+    if (Scene.Bar->value() >= Scene.Last) Scene.Bar->setValue(Scene.Start);
+    Scene.Bar->setValue(Scene.Bar->value() + 1);
+    Port->render(&Image, QPoint(), QRegion(0, Port->height() - 20, Port->width(), 20), QWidget::RenderFlags());
+  }
+}
+BENCHMARK(BM_TableViewStripPaint)->Arg(1000)->Arg(1000000)->ArgNames({"rows"})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

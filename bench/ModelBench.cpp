@@ -1,8 +1,9 @@
 // The sheet model against QStandardItemModel: filling 1,000 x 1,000 string cells and reading them back, with
 // the heap each takes per cell; and random reads of a sparse 10,000 x 10,000 sheet (1 % filled).
 //
-// Memory is the growth of the heap's allocated bytes (mallinfo2) from before the model exists to after it
-// is filled, divided by the number of cells: it includes the model's own structures, not only the cells.
+// Memory is the growth of the heap's allocated bytes (mallinfo2: small blocks and separately mapped ones) from
+// before the model exists to after it is filled, divided by the number of cells: it includes the model's own
+// structures, not only the cells.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -21,7 +22,11 @@ namespace {
 
 constexpr int Side = 1000;
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+// Blocks the heap maps on their own (large ones, such as a model's big arrays) count as well.
+size_t HeapInUse() {
+  struct mallinfo2 Info = mallinfo2();
+  return Info.uordblks + Info.hblkhd;
+}
 
 std::string CellText(int Col, int Row) {
   std::string Text = "R";

@@ -2,7 +2,8 @@
 // succeeds or raises EReadError, and either way the sections stay consistent, the update lock is released
 // and the sheet is not modified. After a successful read the sheet must survive its own block: saving,
 // loading that into a fresh sheet with the same line properties and saving again gives the same bytes, and
-// the two sheets compare equal.
+// the two sheets compare equal in everything the block stores (a cell addressed twice may keep, in a group
+// its last record does not define, what an earlier record set; that is not stored and not compared).
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -57,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Fresh.Load(Again);
   CheckWhole(Fresh);
   if (SaveBlock(Fresh) != First) std::abort();
-  if (!nv::test::SheetDifferences(Sheet, Fresh).empty()) std::abort();
+  if (!nv::test::SheetDifferences(Sheet, Fresh, false, true).empty()) std::abort();
   return 0;
 }

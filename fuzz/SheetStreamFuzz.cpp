@@ -2,7 +2,7 @@
 // styler. A read either succeeds or raises EReadError, and either way the sheet carries neither the loading
 // nor the reading state, its update lock is released and its sections stay consistent. After a successful
 // read, writing the sheet, reading that into a fresh sheet and writing again gives the same bytes, and the
-// two sheets compare equal, published properties included.
+// two sheets compare equal in everything the stream stores, published properties included.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -64,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TMemoryStream Second;
   Fresh.SaveToStream(Second);
   if (First.Bytes() != Second.Bytes()) std::abort();
-  if (!nv::test::SheetDifferences(Sheet, Fresh, true).empty()) std::abort();
+  if (!nv::test::SheetDifferences(Sheet, Fresh, true, true).empty()) std::abort();
   return 0;
 }

@@ -15,7 +15,7 @@ class TNvCString : public TNvCell {
   friend class TNvCell;
 
  protected:
-  std::string FText;
+  TNvShortText FText;  // one word in the cell: most cell texts are short
   using TNvCell::TNvCell;
 
  public:

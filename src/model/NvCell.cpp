@@ -37,6 +37,11 @@ void TNvValue::Reformat() {
 
 namespace {
 
+// A cell's row and section for the hot paths of this file: the exported accessors stay calls in
+// position-independent code, these inline.
+inline TNvRow* RowOf(const TNvCell* Cell) { return static_cast<TNvRow*>(Cell->GetOwnerObject()); }
+inline TNvSection* SectionOf(const TNvCell* Cell) { return RowOf(Cell)->GetSection(); }
+
 // A TNvProCell that is not a cell is a range.
 const TNvProCell* AsRange(const TPersistent* Source) {
   auto* P = dynamic_cast<const TNvProCell*>(Source);
@@ -127,7 +132,7 @@ TNvCellClass TNvCell::ClassType() {
 }
 
 TNvCell::TNvCell(TNvSection* Section, TPoint Point) : TNvProCell(nullptr) {
-  TNvUnion* Union = Section->FindUnion(Point, true);
+  TNvUnion* Union = Section->FUnions.empty() ? nullptr : Section->FindUnion(Point, true);
   if (Union) Point = Union->FBounds.TopLeft();
   TNvRow* Row = Section->EnsureRow(Point.Y);  // raises for a row outside the section's index range
   if (Point.X < 0 || Point.X > Row->GetMaxIndex())
@@ -141,13 +146,13 @@ TNvCell::TNvCell(TNvSection* Section, TPoint Point) : TNvProCell(nullptr) {
   }
 }
 
-bool TNvCell::HoldsAlready(TNvPersistent* Source, TNvProp Prop) const {
+inline bool TNvCell::HoldsAlready(TNvPersistent* Source, TNvProp Prop) const {
   // Without csNotify the setters store and report nothing for a value equal to the current one; a cell's
   // SetCellClass does nothing. An editor index other than 0 may be clamped by the copy, so it always goes.
   if (HasState(csNotify)) return false;
   switch (Prop) {
-    case prControl: return FEditor == 0 && Source->GetCellEditor() == 0 && FFormat == Source->GetFormat();
-    case prLayout: return PackLayout(Source->GetLayout()) == FLayout;
+    case prControl: return FEditor == 0 && Source->GetCellEditor() == 0 && FFormat == Source->GetFormatText();
+    case prLayout: return (Source->GetLayoutWord() & PackedLayoutMask) == FLayout;
     case prProtect: return Source->GetProtect() == GetProtect();
     case prShowing: return Source->GetVisible() == GetVisible();
     default: return false;
@@ -159,11 +164,15 @@ void TNvCell::AfterConstruction() {
   // ReloadProperty of each group, with one csAssign bracket around the four copies. Most cells are made with
   // the values a fresh cell has already, so a copy that would change nothing is skipped.
   bool Was = SaveState(csAssign);
+  auto Reload = [this](TNvProp Prop) {
+    TNvPersistent* Source = FindProperty(Prop);
+    if (Source && Source != this && !HoldsAlready(Source, Prop)) AssignProperty(Source, Prop);
+  };
   try {
-    for (TNvProp Prop : {prControl, prLayout, prProtect, prShowing}) {
-      TNvPersistent* Source = FindProperty(Prop);
-      if (Source && Source != this && !HoldsAlready(Source, Prop)) AssignProperty(Source, Prop);
-    }
+    Reload(prControl);
+    Reload(prLayout);
+    Reload(prProtect);
+    Reload(prShowing);
   } catch (...) {
     RestoreState(csAssign, Was);
     throw;
@@ -203,17 +212,19 @@ TNvCell::~TNvCell() {
   if (Row->FRow >= 0 && Row->GetAt(FCol) == this) Row->PutAt(FCol, nullptr);
   if (HasState(csUnited))
     if (TNvUnion* Union = Section->SeekUnion(this)) Union->FCell = nullptr;
-  if (HasProp(prHint)) Section->RemoveHint(this);
+  // An entry can outlive prHint (Assign and SetProps change Props directly), so a dying cell drops its entry
+  // whatever Props says: a later cell at the same address must not find it.
+  if (Section->GetHintCount() > 0) Section->RemoveHint(this);
 }
 
-TNvRow* TNvCell::GetRowObject() const { return static_cast<TNvRow*>(FOwner); }
-int32_t TNvCell::GetRow() const { return GetRowObject()->FRow; }
-TNvSection* TNvCell::GetSection() const { return GetRowObject()->FSection; }
+TNvRow* TNvCell::GetRowObject() const { return RowOf(this); }
+int32_t TNvCell::GetRow() const { return RowOf(this)->GetRow(); }
+TNvSection* TNvCell::GetSection() const { return SectionOf(this); }
 
 TRect TNvCell::GetBounds() const {
   if (HasState(csUnited))
-    if (TNvUnion* Union = GetSection()->SeekUnion(this)) return Union->FBounds;
-  int32_t Row = GetRow();
+    if (TNvUnion* Union = SectionOf(this)->SeekUnion(this)) return Union->FBounds;
+  int32_t Row = RowOf(this)->GetRow();
   return Rect(FCol, Row, FCol + 1, Row + 1);
 }
 
@@ -230,7 +241,10 @@ void TNvCell::SetBounds(const TRect& Rect) {
 void TNvCell::Invalidate() {
   if (HasState(csInvalidate)) return;
   IncludeState(csInvalidate);
-  GetSection()->InvalidateArea(GetBounds(), iFull);
+  TNvSection* Section = SectionOf(this);
+  // Under the sheet's update lock the request would go nowhere; the flag stays set all the same.
+  if (Section->GetSheet()->GetUpdateCount() != 0) return;
+  Section->InvalidateArea(GetBounds(), iFull);
 }
 
 void TNvCell::ChangeProperty(TNvProp Prop) {
@@ -243,9 +257,9 @@ void TNvCell::ChangeProperty(TNvProp Prop) {
     TNvPersistent::ChangeProperty(Prop);
     if (Prop != prColor && Prop != prBorder) Invalidate();
     if ((Prop == prControl || Prop == prLayout || Prop == prFont) && HasState(csEditing) && !HasState(csAssign))
-      GetSection()->CloseEditor(this);
+      SectionOf(this)->CloseEditor(this);
   }
-  GetSheet()->SetModified(true);
+  SectionOf(this)->GetSheet()->SetModified(true);
 }
 
 void TNvCell::SetBasedOn(TNvProStyle* Style) {
@@ -258,8 +272,11 @@ void TNvCell::SetBasedOn(TNvProStyle* Style) {
 }
 
 TNvPersistent* TNvCell::FindProperty(TNvProp Prop) {
-  if (TNvPersistent* Holder = TNvPersistent::FindProperty(Prop)) return Holder;
-  return GetSection()->GetBaseStyle();
+  // The base search, unrolled: the cell, then its style (styles are based on nothing).
+  if (HasProp(Prop)) return this;
+  if (TNvProStyle* Style = BasedOn())
+    if (TNvPersistent* Holder = Style->TNvPersistent::FindProperty(Prop)) return Holder;
+  return SectionOf(this)->GetBaseStyle();
 }
 
 void TNvCell::AssignProperty(TNvPersistent* Source, TNvProp Prop) {

@@ -187,10 +187,6 @@ void TNvPersistent::SetControl(const TNvControl& Control) {
   SetFormat(Control.Format);
 }
 
-void TNvPersistent::ChangeProperty(TNvProp Prop) {
-  if (!HasState(csAssign)) FProps = static_cast<uint16_t>(FProps | (1u << Prop));
-}
-
 void TNvPersistent::AssignProperty(TNvPersistent* Source, TNvProp Prop) {
   switch (Prop) {
     case prControl: SetControl(Source->GetControl()); break;
@@ -240,19 +236,12 @@ void TNvPersistent::SetProps(TNvProps Value) {
   uint16_t New = static_cast<uint16_t>(Value.Bits() & 0xFFFFu);
   if (New == FProps) return;
   uint16_t Changed = static_cast<uint16_t>(New ^ FProps);
+  // A font that becomes the holder's own keeps what it showed: an inherited font not made yet is made now,
+  // while it still comes from the chain, rather than later as a bare default.
+  if (((Changed & New) >> prFont) & 1u) GetFont();
   FProps = New;
   for (int P = prControl; P <= prHint; ++P)
     if ((Changed >> P) & 1u) ReloadProperty(static_cast<TNvProp>(P));
-}
-
-bool TNvPersistent::SaveState(TNvState State) {
-  bool Was = HasState(State);
-  IncludeState(State);
-  return Was;
-}
-
-void TNvPersistent::RestoreState(TNvState State, bool Was) {
-  if (!Was) ExcludeState(State);
 }
 
 void TNvPersistent::Assign(const TPersistent* Source) {

@@ -23,8 +23,8 @@ class TStream;
 class TNvProStyle;
 
 // An immutable text that copies share: one pointer, null for the empty text. Formats are mostly copied from
-// a style into every cell, and display texts are rebuilt rarely, so both cost a pointer rather than a
-// string object per cell. Not thread-safe, like the rest of the model.
+// a style into every cell, so a format costs a pointer rather than a string object per cell. Not
+// thread-safe, like the rest of the model.
 class TNvText {
   struct TRep {
     uint32_t Refs;
@@ -59,6 +59,7 @@ class TNvText {
   }
   bool Empty() const { return FRep == nullptr; }
   bool operator==(const std::string& S) const { return Str() == S; }
+  bool operator==(const TNvText& O) const { return FRep == O.FRep || (FRep && O.FRep && FRep->Text == O.FRep->Text); }
 };
 
 // A text in one 8-byte word, for the texts that cells hold by the million: up to eight bytes inline, a
@@ -167,7 +168,10 @@ class TNvPersistent : public TPersistent {
   // only when the whole edge or area carries one code.
   virtual uint32_t GetColorCode(TNvSideEx Side, bool& Defined) = 0;
   virtual void SetColorCode(TNvSideEx Side, uint32_t Code) = 0;
-  virtual void ChangeProperty(TNvProp Prop);
+  // Prop becomes the holder's own unless an inherited value is being copied in (csAssign).
+  virtual void ChangeProperty(TNvProp Prop) {
+    if (!HasState(csAssign)) FProps = static_cast<uint16_t>(FProps | (1u << Prop));
+  }
   virtual void AssignProperty(TNvPersistent* Source, TNvProp Prop);
   // The first holder of the inheritance chain, from this one, that defines Prop; null when none does.
   virtual TNvPersistent* FindProperty(TNvProp Prop);
@@ -224,6 +228,7 @@ class TNvPersistent : public TPersistent {
   void SetCellEditor(int32_t Index);
   int32_t GetCellEditorCount() const;
   const std::string& GetFormat() const { return FFormat.Str(); }
+  const TNvText& GetFormatText() const { return FFormat; }
   void SetFormat(const std::string& Value);
   TNvControl GetControl() const;
   void SetControl(const TNvControl& Control);
@@ -233,8 +238,14 @@ class TNvPersistent : public TPersistent {
   void ReloadProperty(TNvProp Prop);
 
   // Sets State and returns whether it was set before; RestoreState clears it again unless it was.
-  bool SaveState(TNvState State);
-  void RestoreState(TNvState State, bool Was);
+  bool SaveState(TNvState State) {
+    bool Was = HasState(State);
+    IncludeState(State);
+    return Was;
+  }
+  void RestoreState(TNvState State, bool Was) {
+    if (!Was) ExcludeState(State);
+  }
 
   // The record in its envelope: a 32-bit length counting itself and the record. LoadFromStream never
   // raises for a damaged record: it reports false and continues after the record's length.

@@ -138,7 +138,8 @@ void TNvSection::Renumerate(int32_t First, int32_t Last) {
 }
 
 void TNvSection::InvalidateArea(const TRect& Rect, TNvInvalidate Mode) {
-  if (IsRectEmpty(Rect)) return;
+  // The sheet tells nobody while its update lock holds; a bulk fill skips the call.
+  if (IsRectEmpty(Rect) || FSheet->GetUpdateCount() != 0) return;
   Notify([&] { FSheet->InvalidateArea(FSector, Rect, Mode); });
 }
 
@@ -151,7 +152,7 @@ void TNvSection::Recolor(const TRect* Rect, TColor Color) {
 }
 
 void TNvSection::Redirect(TPoint Point, TPoint& Target) const {
-  TNvUnion* Union = FindUnion(Point, false);
+  TNvUnion* Union = FUnions.empty() ? nullptr : FindUnion(Point, false);
   Target = Union ? Union->FBounds.TopLeft() : Point;
 }
 

@@ -65,7 +65,12 @@ TNvSheet::~TNvSheet() {
 
 template <class F>
 void TNvSheet::ForUsers(F&& Call) {
-  for (size_t i = 0; i < FUsers.size(); ++i) Call(FUsers[i]);
+  for (size_t i = 0; i < FUsers.size();) {
+    INvSheetUser* User = FUsers[i];
+    Call(User);
+    // A user that removed itself (or an earlier user) while being called moved the next one to index i.
+    if (i < FUsers.size() && FUsers[i] == User) ++i;
+  }
 }
 
 void TNvSheet::SetSheetSize(TNvAxis Axis, int32_t Value) {

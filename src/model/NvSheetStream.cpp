@@ -190,11 +190,12 @@ void TNvSheet::WriteProperties(TWriter& Writer) {
 bool TNvSheet::ReadProperty(const std::string& Name, TReader& Reader) {
   // A count beyond the reach of its size list would make lines that can be neither sized nor filled.
   auto Count = [&](TNvAxis Axis, bool IsSheetLine) {
+    int64_t At = Reader.GetStream().GetPosition();
     int32_t Value = Reader.ReadInteger();
     int64_t Limit = int64_t{GetSizeList(Axis, IsSheetLine).GetMaxIndex()} + 1;
     if (Value > Limit)
-      Reader.Error(Reader.GetStream().GetPosition(), "the count " + std::to_string(Value) + " exceeds the " +
-                                                         std::to_string(Limit) + " lines the sheet can address");
+      Reader.Error(At, "the count " + std::to_string(Value) + " exceeds the " + std::to_string(Limit) +
+                           " lines the sheet can address");
     return Value;
   };
   if (Name == "Title") SetTitle(Reader.ReadString());

@@ -102,6 +102,8 @@ inline TPoint NvSize(int32_t X, int32_t Y) { return {X, Y}; }
 [[noreturn]] void InvalidOp(const std::string& Message);
 
 // Packed layout word: indent in bits 0-15, horizontal alignment 16-19, vertical 20-23, wrap mode 24-27.
+// The bits of a layout word that PackLayout fills; PackLayout(UnpackLayout(W)) is W & PackedLayoutMask.
+constexpr uint32_t PackedLayoutMask = 0x0FFFFFFFu;
 inline uint32_t PackLayout(const TNvLayout& Layout) {
   return static_cast<uint32_t>(Layout.Indent) | (static_cast<uint32_t>(Layout.HorzAlign & 15) << 16) |
          (static_cast<uint32_t>(Layout.VertAlign & 15) << 20) | (static_cast<uint32_t>(Layout.WrapMode & 15) << 24);

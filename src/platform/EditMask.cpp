@@ -161,14 +161,7 @@ void TEditMask::SetMask(std::string_view Mask) {
       case '\\':
         if (i + 1 < FieldEnd) AddLiteral(M[++i]);
         break;
-      case '>':
-        if (i + 1 < FieldEnd && M[i + 1] == '<') {
-          ++i;
-          Case = mcNone;
-        } else {
-          Case = mcUpper;
-        }
-        break;
+      case '>': Case = mcUpper; break;
       case '<':
         if (i + 1 < FieldEnd && M[i + 1] == '>') {
           ++i;

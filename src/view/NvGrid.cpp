@@ -20,6 +20,7 @@
 #include "model/NvSelection.h"
 #include "model/NvStyle.h"
 #include "platform/qt/QtColors.h"
+#include "view/NvSizeIndex.h"
 #include "view/NvView.h"
 
 namespace nv {
@@ -33,10 +34,11 @@ void TNvGrid::Init() {
   setFocusPolicy(Qt::StrongFocus);
   // The system colors of the model are the application's palette.
   InstallApplicationPalette();
-  for (auto& List : FSizes) {
-    List = std::make_unique<TNvSizeList>();
-    // Blocks of 256 entries reach every row of the largest sheet and halve the steps of a sum.
-    List->SetLargeBlocks();
+  for (int I = 0; I < 4; ++I) {
+    FSizes[I] = std::make_unique<TNvSizeList>();
+    // Blocks of 256 entries reach every row of the largest sheet.
+    FSizes[I]->SetLargeBlocks();
+    FIndexes[I] = std::make_unique<TNvSizeIndex>(FSizes[I].get());
   }
   FTimer = new QTimer(this);
   FTimer->setInterval(40);
@@ -135,13 +137,14 @@ void TNvGrid::RebuildSizes(TNvAxises Axes) {
       });
     }
   }
+  for (auto& Index : FIndexes) Index->Reset();
   UpdatePaneSizes();
 }
 
 void TNvGrid::UpdatePaneSizes() {
   for (TNvView* View : FViews)
-    View->SetSize({View->FColSizes->SummTo(View->FColSizes->GetCount()),
-                   View->FRowSizes->SummTo(View->FRowSizes->GetCount())});
+    View->SetSize({View->FColIndex->SummTo(View->FColSizes->GetCount()),
+                   View->FRowIndex->SummTo(View->FRowSizes->GetCount())});
   AlignControls();
 }
 
@@ -204,6 +207,11 @@ void TNvGrid::LockUpdate() {
 
 void TNvGrid::UnlockUpdate() {
   for (TNvView* View : FViews) View->UnlockUpdate();
+}
+
+void TNvGrid::SetSizeEntry(TNvAxis Axis, bool Part, int32_t Index, int32_t Value) {
+  GetSizeList(Axis, Part)->SetInt(Index, Value);
+  FIndexes[Axis * 2 + (Part ? 1 : 0)]->Changed(Index);
 }
 
 // --- layout and geometry
@@ -447,8 +455,8 @@ void TNvGrid::CellSizeChanged(TNvAxis Axis, bool Part, int32_t Index) {
   int32_t Old = L.GetInt(Index);
   int32_t New = FSheet ? ToScaled(FSheet->GetSizeList(Axis, Part).GetInt(Index)) : 0;
   if (Old != New) {
-    int32_t Start = L.SummTo(Index);
-    L.SetInt(Index, New);
+    int32_t Start = GetSizeIndex(Axis, Part)->SummTo(Index);
+    SetSizeEntry(Axis, Part, Index, New);
     FViews[First]->AdjustSizeChange(Axis, Start, Old, New);
     FViews[Second]->AdjustSizeChange(Axis, Start, Old, New);
     AlignControls();
@@ -560,7 +568,7 @@ void TNvGrid::NvSizing(TNvView* View, TPoint P, TShiftState Shift) {
   bool ClientMain = MainSector == sClient;
   if (FPhase == pInit) {
     SetEditingMode(false);
-    FSizeStart = L.SummTo(FSizeIndex);
+    FSizeStart = GetSizeIndex(FSizeAxis, FSizePart)->SummTo(FSizeIndex);
     FSizeOld = FSizeShown = FSizeNew = L.GetInt(FSizeIndex);
     if (Shift.Contains(ssDouble)) {
       FPhase = pCancel;
@@ -592,7 +600,7 @@ void TNvGrid::NvSizing(TNvView* View, TPoint P, TShiftState Shift) {
     LayoutChanged();
   }
   if (FPhase == pCancel) FSizeNew = FSizeOld;
-  L.SetInt(FSizeIndex, FSizeNew);
+  SetSizeEntry(FSizeAxis, FSizePart, FSizeIndex, FSizeNew);
   if (FPhase == pInit || FPhase == pWork || FPhase == pCancel) {
     Other->NvSizing(FSizeShown, FSizeNew);
     if (!(ClientMain && FPhase == pCancel)) Main->NvSizing(FSizeShown, FSizeNew);

@@ -24,6 +24,7 @@ class TNvView;
 class TNvSelection;
 class TNvProRange;
 class TNvCell;
+class TNvSizeIndex;
 
 class TNvGrid : public QFrame, public INvSheetUser {
   Q_OBJECT
@@ -48,6 +49,7 @@ class TNvGrid : public QFrame, public INvSheetUser {
   TNvScale FScale = 100;
   // Zoomed title column widths, client column widths, title row heights, client row heights.
   std::unique_ptr<TNvSizeList> FSizes[4];
+  std::unique_ptr<TNvSizeIndex> FIndexes[4];  // positions in FSizes, by the same index
   TNvOptions FOptions = NvDefaultOptions;
   TNvScrolls FScrolls = {ssHorizontal, ssVertical};
   TNvCellEvent FOnCellClick;
@@ -101,6 +103,8 @@ class TNvGrid : public QFrame, public INvSheetUser {
   void DoDisconnect();
   void PrepareSheetData();
   void SetLink(bool Horizontal, TNvGrid* Value);
+  // Stores one zoomed entry and tells the list's index.
+  void SetSizeEntry(TNvAxis Axis, bool Part, int32_t Index, int32_t Value);
 
  protected:
   void resizeEvent(QResizeEvent* Event) override;
@@ -182,6 +186,11 @@ class TNvGrid : public QFrame, public INvSheetUser {
   void SetEditView(TNvView* View);
   TNvSizeList* GetSizeList(TNvAxis Axis, bool Part) const { return FSizes[Axis * 2 + (Part ? 1 : 0)].get(); }
   TNvSizeList* GetList(TNvSector Sector, TNvAxis Axis) const;
+  // Sums and searches over the list of a pane's axis; the grid keeps them in step with the lists.
+  const TNvSizeIndex* GetSizeIndex(TNvAxis Axis, bool Part) const { return FIndexes[Axis * 2 + (Part ? 1 : 0)].get(); }
+  const TNvSizeIndex* GetIndex(TNvSector Sector, TNvAxis Axis) const {
+    return GetSizeIndex(Axis, Sector == sClient || Sector == Axis);
+  }
   // The two panes that show the list of Axis and Part (false: title, true: client): client or corner first.
   void GetPair(TNvAxis Axis, bool Part, TNvSector& First, TNvSector& Second) const;
   int32_t ToScaled(int32_t Value) const;

@@ -33,6 +33,7 @@
 #include "platform/qt/QtPictures.h"
 #include "view/NvGrid.h"
 #include "view/NvPaint.h"
+#include "view/NvSizeIndex.h"
 
 namespace nv {
 
@@ -74,6 +75,8 @@ TNvView::TNvView(TNvGrid* Grid, TNvSector Sector)
       FSector(Sector),
       FColSizes(Grid->GetList(Sector, sCols)),
       FRowSizes(Grid->GetList(Sector, sRows)),
+      FColIndex(Grid->GetIndex(Sector, sCols)),
+      FRowIndex(Grid->GetIndex(Sector, sRows)),
       FGrid(Grid) {
   setObjectName(PaneName(Sector));
   FSelection = std::make_unique<TNvSelection>(this);
@@ -119,36 +122,36 @@ bool TNvView::ClientToCell(TPoint P, bool Any, TPoint& Cell) const {
   TPoint Q{P.X + FOffset.X, P.Y + FOffset.Y};
   bool Inside = Q.X >= 0 && Q.X < FSize.X && Q.Y >= 0 && Q.Y < FSize.Y;
   int32_t X = Q.X, Y = Q.Y;
-  Cell = Redirect({FColSizes->ScanIndex(X), FRowSizes->ScanIndex(Y)});
+  Cell = Redirect({FColIndex->ScanIndex(X), FRowIndex->ScanIndex(Y)});
   return Any || Inside;
 }
 
 bool TNvView::CalcView(const TRect& R, TRect& Area) const {
   int32_t Pos = R.Left + FOffset.X;
-  Area.Left = FColSizes->ScanIndex(Pos);
+  Area.Left = FColIndex->ScanIndex(Pos);
   if (Area.Left >= GetColCount()) return false;
   Pos = R.Top + FOffset.Y;
-  Area.Top = FRowSizes->ScanIndex(Pos);
+  Area.Top = FRowIndex->ScanIndex(Pos);
   if (Area.Top >= GetRowCount()) return false;
   int32_t End = R.Right + FOffset.X;
   Pos = End;
-  Area.Right = FColSizes->ScanIndex(Pos);
+  Area.Right = FColIndex->ScanIndex(Pos);
   if (End > Pos) ++Area.Right;
   End = R.Bottom + FOffset.Y;
   Pos = End;
-  Area.Bottom = FRowSizes->ScanIndex(Pos);
+  Area.Bottom = FRowIndex->ScanIndex(Pos);
   if (End > Pos) ++Area.Bottom;
   return CropArea(Area);
 }
 
 bool TNvView::CalcRect(const TRect& Area, TNvCalcMode Mode, TRect& R) const {
   R = TRect{};
-  R.Left = FColSizes->SummTo(Area.Left);
-  R.Right = FColSizes->SummTo(Area.Right);
+  R.Left = FColIndex->SummTo(Area.Left);
+  R.Right = FColIndex->SummTo(Area.Right);
   bool Visible = R.Left < FSize.X && R.Right <= FSize.X;
   if (Visible) {
-    R.Top = FRowSizes->SummTo(Area.Top);
-    R.Bottom = FRowSizes->SummTo(Area.Bottom);
+    R.Top = FRowIndex->SummTo(Area.Top);
+    R.Bottom = FRowIndex->SummTo(Area.Bottom);
     Visible = R.Top < FSize.Y && R.Bottom <= FSize.Y && !IsRectEmpty(R);
   }
   OffsetRect(R, -FOffset.X, -FOffset.Y);
@@ -191,7 +194,7 @@ TNvHitResult TNvView::HitResult(TPoint P, TPoint& Cell) const {
   if (Q.X >= FSize.X || Q.Y >= FSize.Y) return hrNowhere;
   // Per axis: the entry under the point and whether the point is in the three-pixel band of a boundary
   // (the last pixel of the entry before it, the first two of the entry after it).
-  auto Scan = [this](const TNvSizeList* List, int32_t Pos, bool& Border) {
+  auto Scan = [this](const TNvSizeIndex* List, int32_t Pos, bool& Border) {
     int32_t Start = Pos;
     int32_t Index = List->ScanIndex(Start);
     Border = false;
@@ -200,12 +203,12 @@ TNvHitResult TNvView::HitResult(TPoint P, TPoint& Cell) const {
       Border = true;
       return Index - 1;
     }
-    if (Start + List->GetInt(Index) - Pos <= 1) Border = true;
+    if (Start + List->GetList()->GetInt(Index) - Pos <= 1) Border = true;
     return Index;
   };
   bool ColBorder, RowBorder;
-  Cell.X = Scan(FColSizes, Q.X, ColBorder);
-  Cell.Y = Scan(FRowSizes, Q.Y, RowBorder);
+  Cell.X = Scan(FColIndex, Q.X, ColBorder);
+  Cell.Y = Scan(FRowIndex, Q.Y, RowBorder);
   // A boundary with the same merged area on both sides is no border: the area shows as one cell.
   auto Merged = [this](TPoint A, TPoint B) {
     if (!FSection || A.X < 0 || A.Y < 0) return false;
@@ -241,10 +244,10 @@ void TNvView::MakeVisible(const TRect& Area) {
   if (O == FOffset) return;
   // No partly visible column or row may stay in front of the area.
   int32_t P = O.X;
-  int32_t I = FColSizes->ScanIndex(P);
+  int32_t I = FColIndex->ScanIndex(P);
   if (O.X > P && I < Area.Left) O.X = P + FColSizes->GetInt(I);
   P = O.Y;
-  I = FRowSizes->ScanIndex(P);
+  I = FRowIndex->ScanIndex(P);
   if (O.Y > P && I < Area.Top) O.Y = P + FRowSizes->GetInt(I);
   AdjustOffset(O);
 }
@@ -409,8 +412,8 @@ void TNvView::PaintLayout(TCanvas& Canvas, const TRect& Rect) {
   std::vector<int32_t> Cols, Rows;
   Sheet->CalcPrintLayout(Cols, Rows);
   if (Cols.empty() || Rows.empty()) return;
-  for (int32_t& X : Cols) X = FColSizes->SummTo(X) - FOffset.X;
-  for (int32_t& Y : Rows) Y = FRowSizes->SummTo(Y) - FOffset.Y;
+  for (int32_t& X : Cols) X = FColIndex->SummTo(X) - FOffset.X;
+  for (int32_t& Y : Rows) Y = FRowIndex->SummTo(Y) - FOffset.Y;
   int32_t XLast = Cols.back(), YLast = Rows.back();
   // The end of the printable content: a heavy corner line.
   Canvas.SetPen({psSolid, clBlack, 2});
@@ -562,7 +565,7 @@ void TNvView::AdjustScrollBars(bool AdjustOffsetFirst) {
 }
 
 int32_t TNvView::ProcessScroll(TNvAxis Axis, int Code, int32_t Pos) const {
-  const TNvSizeList* List = Axis == sCols ? FColSizes : FRowSizes;
+  const TNvSizeIndex* List = Axis == sCols ? FColIndex : FRowIndex;
   int32_t C = Axis == sCols ? GetClientSize().X : GetClientSize().Y;
   int32_t S = Axis == sCols ? FSize.X : FSize.Y;
   int32_t O = Axis == sCols ? FOffset.X : FOffset.Y;
@@ -578,7 +581,7 @@ int32_t TNvView::ProcessScroll(TNvAxis Axis, int Code, int32_t Pos) const {
     case SB_LINEDOWN: {
       int32_t P = O;
       int32_t I = List->ScanIndex(P);
-      R = P + List->GetInt(I);
+      R = P + List->GetList()->GetInt(I);
       break;
     }
     case SB_PAGEUP: R = StartOf(O - C); break;
@@ -1010,11 +1013,6 @@ void TNvView::keyPressEvent(QKeyEvent* Event) {
   KeyDown(Key, ShiftOf(Event->modifiers(), Qt::NoButton));
   if (Key == 0) Event->accept();
   else QWidget::keyPressEvent(Event);
-}
-
-void TNvView::focusInEvent(QFocusEvent* Event) {
-  QWidget::focusInEvent(Event);
-  InvalidateArea(Area(FCurrent, FCurrent), true, iFrame);
 }
 
 void TNvView::UpdateHint(TPoint P) {

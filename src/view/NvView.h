@@ -24,6 +24,7 @@ namespace nv {
 class TNvGrid;
 class TNvSection;
 class TNvSizeList;
+class TNvSizeIndex;
 class TCanvas;
 class TRegion;
 class TGraphic;
@@ -43,6 +44,8 @@ class TNvView : public QWidget, public INvSelectionOwner {
   int32_t FUpdateCount = 0;                 // repaint requests are dropped while above 0
   TNvSizeList* FColSizes;                   // the grid's lists, not owned, fixed at creation
   TNvSizeList* FRowSizes;
+  const TNvSizeIndex* FColIndex;            // positions in those lists, kept by the grid
+  const TNvSizeIndex* FRowIndex;
   TPoint FScrollFactor{1, 1};               // scroll-bar position times this is the offset
   TPoint FSize;                             // content size in zoomed pixels
   // Kept within 0 .. max(0, size - client size) by AdjustOffset; partners and linked grids set it as given.
@@ -90,7 +93,6 @@ class TNvView : public QWidget, public INvSelectionOwner {
   void wheelEvent(QWheelEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
-  void focusInEvent(QFocusEvent* Event) override;
   bool event(QEvent* Event) override;
 
   void MouseDown(TMouseButton Button, TShiftState Shift, TPoint P);

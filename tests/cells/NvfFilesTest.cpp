@@ -24,9 +24,11 @@ using namespace nv::test;
 
 namespace {
 
+// NV_SOURCE_DIR when the environment names the source tree, else the tree this file was compiled from.
 std::string Example(const std::string& Name) {
-  const char* Source = std::getenv("NV_SOURCE_DIR");
-  return std::string(Source ? Source : ".") + "/examples/" + Name;
+  if (const char* Source = std::getenv("NV_SOURCE_DIR")) return std::string(Source) + "/examples/" + Name;
+  std::string Here = __FILE__;
+  return Here.substr(0, Here.rfind("/tests/")) + "/examples/" + Name;
 }
 
 class NvfFiles : public ::testing::Test {

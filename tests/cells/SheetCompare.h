@@ -5,7 +5,9 @@
 // Compared as the sheet block stores it: a cell's prShowing bit stands for its visibility (the block writes
 // the visibility there), empty sublists of the line lists count as absent, and the section of a sector with
 // no lines on one axis is not compared (the block does not hold it); such a section must then be empty in
-// the loaded sheet.
+// the loaded sheet. With OwnOnly, a cell's layout, font, protection and control are compared only where the
+// cell defines them: a block read from anywhere may address one cell twice, and what the first record left
+// in a group that the second does not define is not stored (see the fuzz targets).
 #pragma once
 
 #include <algorithm>
@@ -28,6 +30,7 @@ namespace nv::test {
 class TSheetComparison {
   std::vector<std::string> FDiffs;
   std::string FWhere;
+  bool FOwnOnly = false;
 
   template <class T>
   void Same(const char* What, const T& A, const T& B) {
@@ -60,12 +63,15 @@ class TSheetComparison {
     }
     Same("props", PA, PB);
     Same("visible", A.GetVisible(), B.GetVisible());
-    Same("protect", A.GetProtect(), B.GetProtect());
-    Same("layout", A.GetLayoutWord(), B.GetLayoutWord());
     Same("cell class", A.GetCellClass() ? A.GetCellClass()->Name : std::string("nil"),
          B.GetCellClass() ? B.GetCellClass()->Name : std::string("nil"));
-    Same("editor", A.GetCellEditor(), B.GetCellEditor());
-    Same("format", A.GetFormat(), B.GetFormat());
+    bool All = !IsCell || !FOwnOnly;
+    if (All || A.HasProp(prProtect)) Same("protect", A.GetProtect(), B.GetProtect());
+    if (All || A.HasProp(prLayout)) Same("layout", A.GetLayoutWord(), B.GetLayoutWord());
+    if (All || A.HasProp(prControl)) {
+      Same("editor", A.GetCellEditor(), B.GetCellEditor());
+      Same("format", A.GetFormat(), B.GetFormat());
+    }
     if (!IsCell || A.HasProp(prFont) || B.HasProp(prFont)) {
       TFont& FA = *A.GetFont();
       TFont& FB = *B.GetFont();
@@ -183,8 +189,9 @@ class TSheetComparison {
 
  public:
   // WithProperties: also the published properties that the component stream holds beside the block.
-  std::vector<std::string> Compare(TNvSheet& A, TNvSheet& B, bool WithProperties) {
+  std::vector<std::string> Compare(TNvSheet& A, TNvSheet& B, bool WithProperties, bool OwnOnly = false) {
     FDiffs.clear();
+    FOwnOnly = OwnOnly;
     FWhere = "sheet: ";
     SizeList("title column widths", A.GetSizeList(sCols, false), B.GetSizeList(sCols, false));
     SizeList("column widths", A.GetSizeList(sCols, true), B.GetSizeList(sCols, true));
@@ -220,9 +227,9 @@ class TSheetComparison {
 };
 
 // All differences, one per line; empty when the sheets are equal.
-inline std::string SheetDifferences(TNvSheet& A, TNvSheet& B, bool WithProperties = false) {
+inline std::string SheetDifferences(TNvSheet& A, TNvSheet& B, bool WithProperties = false, bool OwnOnly = false) {
   std::string Text;
-  for (const std::string& D : TSheetComparison().Compare(A, B, WithProperties)) Text += D + "\n";
+  for (const std::string& D : TSheetComparison().Compare(A, B, WithProperties, OwnOnly)) Text += D + "\n";
   return Text;
 }
 

@@ -93,6 +93,22 @@ TEST_F(CellTest, AStyleOfADisconnectedStylerIsRefused) {
   Cell->SetBasedOn(nullptr);
 }
 
+// A new cell skips only the copies that would change nothing, so every value that differs from a fresh
+// cell's must still arrive, inherited rather than own.
+TEST_F(CellTest, ANewCellTakesControlLayoutProtectionAndVisibilityFromItsChain) {
+  auto* Base = Sheet.GetBaseClientStyle();
+  Base->SetFormat("@@");
+  Base->SetVertAlign(vaBottom);
+  Base->SetProtect(true);
+  Base->SetVisible(false);
+  TNvCell* Cell = Sheet.GetCell(2, 2);
+  EXPECT_EQ(Cell->GetFormat(), "@@");
+  EXPECT_EQ(Cell->GetVertAlign(), vaBottom);
+  EXPECT_TRUE(Cell->GetProtect());
+  EXPECT_FALSE(Cell->GetVisible());
+  EXPECT_EQ(Cell->GetProps(), TNvProps());
+}
+
 TEST_F(CellTest, LosingTheStyleDropsOwnFormattingButKeepsValueAndHint) {
   Sheet.GetBaseClientStyle()->SetHorzAlign(haCenter);
   TNvCell* Cell = Sheet.GetCell(0, 0);
@@ -262,6 +278,109 @@ TEST_F(CellTest, VisibilityAndHintSurviveTheCellRecord) {
     Sheet.SetCell(0, 0, nullptr);
     Sheet.SetCell(4, 4, nullptr);
   }
+}
+
+// Holds the variant it is given, so that the base class's typed access shows through.
+class TVariantCell : public TNvCell {
+  friend class TNvCell;
+  TVariant FValue;
+
+ protected:
+  using TNvCell::TNvCell;
+
+ public:
+  static TNvCellClass ClassType() {
+    static const TNvClassInfo Info{"TVariantCell", TNvCell::ClassType(),
+                                   [](TNvSection* S, TPoint P) -> TNvCell* { return Create<TVariantCell>(S, P); }};
+    return &Info;
+  }
+  TNvCellClass GetClassType() const override { return ClassType(); }
+  TVariant GetValue() override { return FValue; }
+  void SetValue(const TVariant& Value) override {
+    FValue = Value;
+    TNvCell::SetValue(Value);
+  }
+};
+
+TEST_F(CellTest, TypedSettersPassAVariantOfTheirTypeAndGettersConvertIt) {
+  Sheet.GetBaseClientStyle()->SetCellClass(TVariantCell::ClassType());
+  struct Case {
+    const char* name;
+    void (*set)(TNvCell*);
+    TVarType type;
+    double asDouble;
+  };
+  const Case cases[] = {
+      {"double", [](TNvCell* C) { C->SetDouble(2.5); }, varDouble, 2.5},
+      {"date", [](TNvCell* C) { C->SetDateTime(45000.25); }, varDate, 45000.25},
+      {"integer", [](TNvCell* C) { C->SetInteger(-7); }, varInteger, -7},
+      {"string", [](TNvCell* C) { C->SetString("12.5"); }, varString, 12.5},
+      {"boolean", [](TNvCell* C) { C->SetBoolean(true); }, varBoolean, 1},
+      {"currency", [](TNvCell* C) { C->SetCurrency(TCurrency::FromRaw(31415)); }, varCurrency, 3.1415},
+  };
+  for (const Case& c : cases) {
+    TNvCell* Cell = Painted(0, 0);
+    c.set(Cell);
+    EXPECT_EQ(Cell->GetValue().VarType(), c.type) << c.name;
+    EXPECT_DOUBLE_EQ(Cell->GetDouble(), c.asDouble) << c.name;
+    EXPECT_DOUBLE_EQ(Cell->GetDateTime(), c.asDouble) << c.name;
+    EXPECT_TRUE(Cell->GetState().Contains(csReformat)) << c.name;
+    EXPECT_EQ(User.CountOf("InvalidateArea 3 0,0,1,1 0"), 1) << c.name;
+  }
+  TNvCell* Cell = Sheet.GetCell(0, 0);
+  Cell->SetObject(&Sheet);  // the base class holds no object
+  EXPECT_EQ(Cell->GetObject(), nullptr);
+  EXPECT_EQ(Cell->GetValue().VarType(), varCurrency);
+}
+
+// Records its life-cycle hooks, with what the cell looked like then, into the log a user shares.
+class TLifeCell : public TNvCell {
+  friend class TNvCell;
+
+ protected:
+  using TNvCell::TNvCell;
+
+ public:
+  static inline std::vector<std::string>* Log = nullptr;
+  static TNvCellClass ClassType() {
+    static const TNvClassInfo Info{"TLifeCell", TNvCell::ClassType(),
+                                   [](TNvSection* S, TPoint P) -> TNvCell* { return Create<TLifeCell>(S, P); }};
+    return &Info;
+  }
+  TNvCellClass GetClassType() const override { return ClassType(); }
+  std::string Seen() const {
+    bool InRow = GetSection()->GetPeekCell(GetPosition()) == this;
+    return std::string(InRow ? " in its row" : " outside its row") + ", align " + std::to_string(GetHorzAlign());
+  }
+  void Init() override { Log->push_back("Init" + Seen()); }
+  void Done() override { Log->push_back("Done" + Seen()); }
+};
+
+TEST_F(CellTest, InitRunsInTheRowBeforeInheritingAndDoneRunsAfterTheEditorClosed) {
+  std::vector<std::string> Log;
+  TLifeCell::Log = &Log;
+  User.Shared = &Log;
+  Sheet.GetBaseClientStyle()->SetHorzAlign(haRight);
+  Sheet.GetBaseClientStyle()->SetCellClass(TLifeCell::ClassType());
+  Log.clear();
+  TNvCell* Cell = Sheet.GetCell(2, 1);
+  EXPECT_EQ(Log, (std::vector<std::string>{"Init in its row, align 0", ":InvalidateArea 3 2,1,3,2 0"}));
+  EXPECT_EQ(Cell->GetHorzAlign(), haRight);
+
+  Cell->IncludeState(csEditing);
+  Log.clear();
+  Sheet.SetCell(2, 1, nullptr);
+  EXPECT_EQ(Log, (std::vector<std::string>{":CloseEditor", "Done in its row, align 1", ":InvalidateArea 3 2,1,3,2 0"}));
+  User.Shared = nullptr;
+}
+
+TEST_F(CellTest, ACellThatLostItsHintFlagStillTakesItsEntryAlong) {
+  TNvCell* Hinted = Sheet.GetCell(0, 0);
+  Hinted->SetHint("old");
+  Hinted->Assign(Sheet.GetCell(1, 0));  // the source has no hint: prHint goes, the entry is not read again
+  EXPECT_EQ(Hinted->GetHint(), "");
+  Sheet.SetCell(0, 0, nullptr);
+  EXPECT_EQ(Client->GetHintCount(), 0);
 }
 
 TEST_F(CellTest, AColumnOutsideTheSectionIsRefusedWithoutLeaking) {

@@ -97,6 +97,24 @@ TEST_F(HolderTest, SetSidesAddsBlackLinesAndKeepsExistingBorders) {
   EXPECT_EQ(Cell->GetBorder(sTop), NvSideBorder(clNone, slNone));
 }
 
+TEST_F(HolderTest, CopyingBordersTakesOnlyTheSidesTheSourceDefines) {
+  Cell->SetBorder(sBottom, NvSideBorder(clBlue, slSingle));
+  TNvProStyle Source(nullptr);
+  Source.SetBorder(sTop, NvSideBorder(clRed, slDouble));
+  Cell->AssignProperty(&Source, prBorder);
+  EXPECT_EQ(Cell->GetBorder(sTop), NvSideBorder(clRed, slDouble));
+  EXPECT_EQ(Cell->GetBorder(sBottom), NvSideBorder(clBlue, slSingle));
+}
+
+TEST_F(HolderTest, AFontMadeOwnBeforeItsFirstUseKeepsTheInheritedFont) {
+  Sheet.GetBaseClientStyle()->GetFont()->SetName("Base Face");
+  TNvCell* Fresh = Sheet.GetCell(2, 2);
+  ASSERT_FALSE(Fresh->HasFont());
+  Fresh->SetProps(Fresh->GetProps() + prFont);
+  EXPECT_EQ(Fresh->GetFont()->GetName(), "Base Face");
+  EXPECT_TRUE(Fresh->GetProps().Contains(prFont));
+}
+
 TEST_F(HolderTest, DroppingAGroupFromPropsTakesTheInheritedValueAgain) {
   Sheet.GetBaseClientStyle()->GetFont()->SetName("Base Face");
   TNvCell* Fresh = Sheet.GetCell(2, 2);

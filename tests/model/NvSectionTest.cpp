@@ -97,6 +97,29 @@ TEST_F(SectionTest, BordersBetweenNeighboursAreOneEntry) {
   EXPECT_EQ(Below.GetBorder(sTop), NvSideBorder(clGreen, slMedium));
 }
 
+TEST_F(SectionTest, ABorderOverPartOfAnAreaEdgeIsEvenedOutByTheArea) {
+  const TNvSideBorder Red = NvSideBorder(clRed, slSingle);
+  S->MergeArea(Rect(1, 1, 3, 3));
+  TNvCell* Area = S->GetCell(Point(1, 1));
+  TTestRange UpperHalf(S, Rect(1, 1, 2, 2));
+  UpperHalf.SetBorder(sLeft, Red);  // half of the area's left edge: a mixed edge, which the area clears
+  EXPECT_EQ(Area->GetBorder(sLeft), NvSideBorder(clNone, slNone));
+  Area->SetBorder(sLeft, Red);
+  EXPECT_EQ(Area->GetBorder(sLeft), Red);
+  EXPECT_TRUE(Area->GetSides().Contains(sLeft));
+  S->CheckConsistency();
+}
+
+TEST_F(SectionTest, FramesComeFromTheBaseStyleAndACellStoresNone) {
+  TNvCell* Cell = S->GetCell(Point(2, 2));
+  Cell->SetFrame(frBevelUp);
+  EXPECT_EQ(Cell->GetFrame(), frNone);
+  Sheet.GetBaseClientStyle()->SetFrame(frDeepDown);
+  EXPECT_EQ(Cell->GetFrame(), frDeepDown);
+  EXPECT_EQ(S->GetFrameData(100, 100), frDeepDown);
+  EXPECT_EQ(Sheet.GetSection(sCols)->GetFrameData(0, 0), frFlatUp);
+}
+
 TEST_F(SectionTest, AnEdgeIsDefinedOnlyWhenEverySegmentHasOneCode) {
   TTestRange Column(S, Rect(1, 1, 2, 4));
   Column.SetBorder(sLeft, NvSideBorder(clRed, slSingle));

@@ -66,6 +66,33 @@ size_t AfterBaseStyles(const TBytes& Block) {
   return First + static_cast<size_t>(At32(Block, First));
 }
 
+// The names of the properties of a component stream, in their order (the value types a sheet writes).
+std::vector<std::string> PropertyNames(const TBytes& B) {
+  size_t At = 4;
+  auto Short = [&] {
+    std::string S(B.begin() + static_cast<std::ptrdiff_t>(At + 1),
+                  B.begin() + static_cast<std::ptrdiff_t>(At + 1 + B[At]));
+    At += 1 + B[At];
+    return S;
+  };
+  Short();  // class
+  Short();  // name
+  std::vector<std::string> Names;
+  while (B.at(At) != 0) {
+    Names.push_back(Short());
+    switch (B[At++]) {
+      case 2: At += 1; break;
+      case 3: At += 2; break;
+      case 4: At += 4; break;
+      case 6: case 7: At += 1 + B[At]; break;
+      case 8: case 9: break;
+      case 10: case 20: At += 4 + static_cast<size_t>(At32(B, At)); break;
+      default: ADD_FAILURE() << "unexpected value type " << int(B[At - 1]); return Names;
+    }
+  }
+  return Names;
+}
+
 void ExpectConsistent(TNvSheet& Sheet, const std::string& Context) {
   for (int S = sCols; S <= sClient; ++S) {
     try {
@@ -198,6 +225,40 @@ TEST_F(SheetStreamTest, BlockRoundTripsByteForByte) {
   EXPECT_EQ(Sheet.GetPeekCell(7, 29)->GetHint(), "the last cell");
   EXPECT_EQ(Sheet.GetSection(sClient)->GetColor(Point(3, 6)), clYellow);
   EXPECT_EQ(Sheet.GetCell(1, 7)->GetBorder(sBottom), NvSideBorder(clRed, slDouble));
+}
+
+// A border or background set and taken away again leaves nothing behind: the block is the one of a sheet
+// that never had it, and so reads back to the same bytes.
+TEST(SheetBlock, RemovedBordersAndColorsLeaveNoTraceInTheBlock) {
+  TNvSheet Sheet;
+  TNvSection* Client = Sheet.GetSection(sClient);
+  Client->SetColorData(ciRowLines, 2, 2, 0, 3, PackColorPointer(NvSideBorder(clRed, slSingle)));
+  Client->SetColorData(ciRowLines, 2, 2, 0, 3, 0);
+  Client->SetColor(Point(1, 1), clYellow);
+  Client->SetColor(Point(1, 1), Client->GetDefaultColor());
+  TNvSheet Plain;
+  EXPECT_EQ(SaveBlock(Sheet), SaveBlock(Plain));
+}
+
+class TRaisingUser : public TRecordingUser {
+ public:
+  void SheetSizeChanged(TNvAxises, bool) override { throw EInvalidOperation("the grid failed"); }
+};
+
+TEST_F(SheetStreamTest, AUserFailingAfterTheLoadStillLeavesTheLockReleased) {
+  TNvSheet Source;
+  Fill(Source);
+  TBytes Block = SaveBlock(Source);
+  TRaisingUser Failing;
+  Sheet.AddUser(&Failing);
+  EXPECT_THROW(LoadBlock(Sheet, Block), EInvalidOperation);
+  EXPECT_EQ(Sheet.GetString(7, 29), "last");
+  ExpectConsistent(Sheet, "after the failing user");
+  // A damaged block raises its own error, not the user's.
+  TBytes Cut(Block.begin(), Block.begin() + 300);
+  EXPECT_THROW(LoadBlock(Sheet, Cut), EReadError);
+  ExpectConsistent(Sheet, "after the damaged block");
+  Sheet.RemoveUser(&Failing);
 }
 
 TEST_F(SheetStreamTest, LoadingReplacesEverythingAndTellsEachUserOnce) {
@@ -403,6 +464,11 @@ TEST_F(SheetStreamTest, ComponentStreamCarriesThePublishedProperties) {
   Source.GetBackground()->SetGraphic(std::move(Bmp));
   TMemoryStream Stream;
   Source.SaveToStream(Stream);
+  const std::vector<std::string> Order = {"Tag", "Title", "PrintLeftMargin", "PrintTopMargin", "PrintRightMargin",
+                                          "PrintBottomMargin", "Styler", "ColCount", "ColDefWidth", "ColMaxWidth",
+                                          "RowCount", "RowDefHeight", "RowMaxHeight", "TitleCols", "TitleRows",
+                                          "Background.Data", "ReadOnly", "NvData"};
+  EXPECT_EQ(PropertyNames(Stream.Bytes()), Order);
   Stream.SetPosition(0);
   Sheet.AddUser(&User);
   Sheet.LoadFromStream(Stream, [&](const std::string& Name) -> TComponent* {

@@ -228,6 +228,28 @@ TEST_F(SheetTest, AUserThatRaisesStopsTheFanOut) {
   Sheet.RemoveUser(&After);
 }
 
+TEST_F(SheetTest, AUserThatLeavesWhileBeingToldDoesNotHideTheNextUser) {
+  struct TLeaving : TRecordingUser {
+    TNvSheet* FSheet = nullptr;
+    void InvalidateSector(TNvSector Sector) override {
+      TRecordingUser::InvalidateSector(Sector);
+      FSheet->RemoveUser(this);
+    }
+  } Leaving;
+  Leaving.FSheet = &Sheet;
+  TRecordingUser Next("B");
+  Sheet.RemoveUser(&User);
+  Sheet.AddUser(&Leaving);
+  Sheet.AddUser(&Next);
+  Sheet.AddUser(&User);
+  Sheet.InvalidateSector(sClient);
+  EXPECT_EQ(Leaving.CountOf("InvalidateSector"), 1);
+  EXPECT_EQ(Next.CountOf("InvalidateSector"), 1);
+  EXPECT_EQ(User.CountOf("InvalidateSector"), 1);
+  EXPECT_EQ(Sheet.GetUserCount(), 2);
+  Sheet.RemoveUser(&Next);
+}
+
 TEST_F(SheetTest, ModifiedFlagFiresOncePerChange) {
   Sheet.SetModified(false);
   int Fired = 0;

@@ -170,6 +170,25 @@ class BaseStyleTest : public ::testing::Test {
   }
 };
 
+TEST(BaseStyle, ClientAndTitleDefaults) {
+  TNvSheet Sheet;
+  struct Case { TNvBaseStyle* style; bool client; TColor color; TColor lines; TNvFrame frame; };
+  const Case cases[] = {{Sheet.GetBaseClientStyle(), true, clWindow, clBtnFace, frNone},
+                        {Sheet.GetBaseTitleStyle(), false, clBtnFace, clBlack, frFlatUp}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.client ? "client" : "title");
+    EXPECT_EQ(c.style->GetIsClient(), c.client);
+    EXPECT_EQ(c.style->GetSheet(), &Sheet);
+    EXPECT_EQ(c.style->GetErrorColor(), clRed);
+    EXPECT_EQ(c.style->GetColor(), c.color);
+    EXPECT_EQ(c.style->GetLinesColor(), c.lines);
+    EXPECT_EQ(c.style->GetFrame(), c.frame);
+    EXPECT_TRUE(c.style->GetProps() == TNvProps::Range(prControl, prHint) - prFrame);
+    EXPECT_TRUE(c.style->GetState().Contains(csAssign));
+    EXPECT_TRUE(c.style->GetState().Contains(csNotify));
+  }
+}
+
 TEST_F(BaseStyleTest, ClientColorChangesTheClientDefaultBackgroundAndRepaintsOnlyTheClient) {
   TNvCell* Title = Sheet.GetCell(-1, -1);
   TNvCell* Client = Sheet.GetCell(1, 1);

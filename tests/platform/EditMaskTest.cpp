@@ -48,6 +48,7 @@ TEST(FormatMaskText, LaysValuesIntoMasks) {
       {"!999;1;_", "12", "_12"},
       {"<LL>LL<>LL;0;_", "aBcDeF", "abCDeF"},
       {">L<L;0", "xY", "Xy"},
+      {"><L;0;_", "X", "x"},           // only "<>" ends conversion: "><" is upper, then lower
       {"000;0;*", "1", "1**"},
       {"000;0; ", "1", "1  "},
       {"000;0;", "1", "1__"},

@@ -59,25 +59,43 @@ struct TQtCanvas::TImpl {
   TDeviceKind Kind = dkScreen;
   std::optional<QRegion> Base;  // the clip the canvas was created with
   std::optional<QRegion> Clip;  // the current clip when it differs from Base
-  // The QFont of the canvas font, rebuilt when the canvas font differs from FontOf.
-  TFont FontOf;
-  bool FontValid = false;
-  QFont QtFont;
-  std::optional<QFontMetrics> Metrics;
+  int Dpi = 0;  // the device's vertical resolution, which fonts are prepared for
+  std::shared_ptr<const TQtFont> Font;  // the canvas font as last prepared
+  // The painter's font and pen as the canvas found them, put back when it goes; taken when text first changes
+  // them, so that drawing text needs no save and restore of the whole painter state.
+  std::optional<QFont> OuterFont;
+  std::optional<QPen> OuterPen;
+  // The canvas's font as last given to the painter; the painter still has it while its font is a copy of it.
+  QFont PainterFont;
+  std::shared_ptr<const TQtFont> PainterFontOf;  // held, so that no other font can take its address
 
+  ~TImpl() {
+    if (OwnPainter || !P || !P->isActive()) return;
+    if (OuterFont) P->setFont(*OuterFont);
+    if (OuterPen) P->setPen(*OuterPen);
+  }
   void ApplyClip() {
     if (Clip) P->setClipRegion(*Clip);
     else if (Base) P->setClipRegion(*Base);
     else P->setClipping(false);
   }
-  const QFontMetrics& MetricsFor(const TFont& Font) {
-    if (!FontValid || !(FontOf == Font)) {
-      FontOf = Font;
-      QtFont = ToQFont(Font, P->device()->logicalDpiY());
-      Metrics.emplace(QtFont, P->device());
-      FontValid = true;
+  const TQtFont& FontFor(const TFont& Wanted) {
+    if (!Font || !Font->IsFor(Wanted, Dpi)) Font = QtFontFor(Wanted, *P->device());
+    return *Font;
+  }
+  // Makes the painter draw text in the prepared font and Color.
+  void UseFont(const QColor& Color) {
+    if (PainterFontOf != Font || !P->font().isCopyOf(PainterFont)) {
+      if (!OuterFont) OuterFont = P->font();
+      P->setFont(Font->Font);
+      PainterFont = P->font();
+      PainterFontOf = Font;
     }
-    return *Metrics;
+    const QPen& Pen = P->pen();
+    if (Pen.color() != Color || Pen.style() != Qt::SolidLine || Pen.brush().style() != Qt::SolidPattern) {
+      if (!OuterPen) OuterPen = P->pen();
+      P->setPen(Color);
+    }
   }
   QRegion Current() const {
     if (Clip) return *Clip;
@@ -92,12 +110,14 @@ TQtCanvas::TQtCanvas(QPainter& Painter) : TQtCanvas(Painter, KindOf(*Painter.dev
 TQtCanvas::TQtCanvas(QPainter& Painter, TDeviceKind Kind) : F(std::make_unique<TImpl>()) {
   F->P = &Painter;
   F->Kind = Kind;
+  F->Dpi = Painter.device()->logicalDpiY();
   if (Painter.hasClipping()) F->Base = Painter.clipRegion();
 }
 
 TQtCanvas::TQtCanvas(QPainter& Painter, TDeviceKind Kind, const QRegion& BaseClip) : F(std::make_unique<TImpl>()) {
   F->P = &Painter;
   F->Kind = Kind;
+  F->Dpi = Painter.device()->logicalDpiY();
   F->Base = BaseClip;
   F->ApplyClip();
 }
@@ -109,6 +129,7 @@ TQtCanvas::TQtCanvas(QImage& Image, int Dpi) : F(std::make_unique<TImpl>()) {
   F->OwnPainter = std::make_unique<QPainter>(&Image);
   F->P = F->OwnPainter.get();
   F->Kind = dkBitmap;
+  F->Dpi = Image.logicalDpiY();
 }
 
 TQtCanvas::~TQtCanvas() = default;
@@ -203,38 +224,95 @@ void TQtCanvas::DrawFrameControl(const TRect& R, uint32_t Type, uint32_t State) 
 }
 
 // Text
+//
+// DrawTextEx takes one of two ways. A text that is one line as it stands (no line breaks, tabs or other
+// controls, no "&" to strip, no words to break, nothing to measure for DT_CALCRECT) is shaped once: drawn
+// directly when its width does not matter, or through a QTextLayout that gives the width and then draws the
+// glyphs it shaped. Everything else goes through LayoutText, which measures every piece before it is drawn.
+// Both ways put the text where LayoutText puts it: the same rounded widths, the baseline at the font's ascent
+// below the line's top.
 
 namespace {
 
-TTextMeasure MeasureWith(const QFontMetrics& M) {
+TTextMeasure MeasureWith(const TQtFont& Font) {
+  const QFontMetrics& M = Font.Metrics;
   return {[&M](std::string_view S) {
             return static_cast<int32_t>(
                 M.horizontalAdvance(QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size()))));
           },
-          M.height(), 8 * M.averageCharWidth()};
+          Font.LineHeight, Font.TabWidth};
+}
+
+// True when LayoutText would take Text as one line of exactly these characters. C1 controls are left to it
+// too: Qt's measuring stops at U+009C.
+bool IsPlainLine(const std::string& Text, uint32_t Flags) {
+  const bool StripsPrefixes = !(Flags & DT_NOPREFIX);
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const unsigned char C = static_cast<unsigned char>(Text[i]);
+    if (C < 0x20 || (C == '&' && StripsPrefixes)) return false;
+    if (C == 0xC2 && i + 1 < Text.size() && static_cast<unsigned char>(Text[i + 1]) < 0xA0) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
+bool TQtCanvas::DrawLine(const std::string& Text, const TRect& R, uint32_t Flags, int32_t& Height) {
+  const TQtFont& Font = *F->Font;
+  Height = Font.LineHeight;
+  if (Text.empty()) return true;
+  int32_t Top = R.Top;
+  if (Flags & DT_VCENTER) Top = (R.Top + R.Bottom - Font.LineHeight) / 2;
+  else if (Flags & DT_BOTTOM) Top = R.Bottom - Font.LineHeight;
+  QPainter& P = *F->P;
+  const QString S = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+  const bool NeedsWidth = (Flags & (DT_CENTER | DT_RIGHT | DT_END_ELLIPSIS)) || FBkMode == bmOpaque;
+  int32_t X = R.Left, W = 0;
+  if (NeedsWidth) {
+    W = Font.Metrics.horizontalAdvance(S);
+    if ((Flags & DT_END_ELLIPSIS) && W > R.Width()) return false;
+    if (Flags & DT_CENTER) X = (R.Left + R.Right - W) / 2;
+    else if (Flags & DT_RIGHT) X = R.Right - W;
+  }
+  F->UseFont(ToQColor(FFont.GetColor()));
+  const bool Clips = !(Flags & DT_NOCLIP);
+  if (Clips) {
+    P.save();
+    P.setClipRect(ToQRect(R, FWindowOrg), Qt::IntersectClip);
+  }
+  if (FBkMode == bmOpaque)
+    FillWith(P, ToQRect({X, Top, X + W, Top + Font.LineHeight}, FWindowOrg), FBrush,
+             {FBrushOrg.X - FWindowOrg.X, FBrushOrg.Y - FWindowOrg.Y});
+  P.drawText(QPoint(X - FWindowOrg.X, Top - FWindowOrg.Y + Font.Ascent), S);
+  if (Clips) P.restore();
+  return true;
+}
+
 int32_t TQtCanvas::DrawTextEx(const std::string& Text, TRect& R, uint32_t Flags) {
-  const QFontMetrics& M = F->MetricsFor(FFont);
-  TTextLayout Layout = LayoutText(Text, R, Flags, MeasureWith(M));
+  const TQtFont& Font = F->FontFor(FFont);
+  if (!(Flags & (DT_CALCRECT | DT_WORDBREAK)) && IsPlainLine(Text, Flags)) {
+    int32_t Height = 0;
+    if (DrawLine(Text, R, Flags, Height)) return Height;
+  }
+  TTextLayout Layout = LayoutText(Text, R, Flags, MeasureWith(Font));
   if (Flags & DT_CALCRECT) {
     R.Right = R.Left + Layout.Width;
     R.Bottom = R.Top + Layout.Height;
     return Layout.Height;
   }
   QPainter& P = *F->P;
-  P.save();
-  if (!(Flags & DT_NOCLIP)) P.setClipRect(ToQRect(R, FWindowOrg), Qt::IntersectClip);
+  F->UseFont(ToQColor(FFont.GetColor()));
+  const bool Clips = !(Flags & DT_NOCLIP);
+  if (Clips) {
+    P.save();
+    P.setClipRect(ToQRect(R, FWindowOrg), Qt::IntersectClip);
+  }
   if (FBkMode == bmOpaque)
     for (const TRect& Line : Layout.LineRects)
       FillWith(P, ToQRect(Line, FWindowOrg), FBrush, {FBrushOrg.X - FWindowOrg.X, FBrushOrg.Y - FWindowOrg.Y});
-  P.setFont(F->QtFont);
-  P.setPen(ToQColor(FFont.GetColor()));
   for (const TTextRun& Run : Layout.Runs)
-    P.drawText(QPoint(Run.X - FWindowOrg.X, Run.Y - FWindowOrg.Y + M.ascent()), QString::fromStdString(Run.Text));
-  P.restore();
+    P.drawText(QPoint(Run.X - FWindowOrg.X, Run.Y - FWindowOrg.Y + Font.Ascent), QString::fromStdString(Run.Text));
+  if (Clips) P.restore();
   return Layout.Height;
 }
 
@@ -244,15 +322,16 @@ void TQtCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
 }
 
 int32_t TQtCanvas::TextWidth(const std::string& Text) {
-  TRect R{};
-  DrawTextEx(Text, R, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
-  return R.Width();
+  const TQtFont& Font = F->FontFor(FFont);
+  if (Text.find_first_of("\r\n") != std::string::npos) {
+    TRect R{};
+    DrawTextEx(Text, R, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+    return R.Width();
+  }
+  return Text.empty() ? 0 : Font.Metrics.horizontalAdvance(QString::fromStdString(Text));
 }
 
-int32_t TQtCanvas::TextHeight(const std::string& Text) {
-  TRect R{};
-  return DrawTextEx(Text, R, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
-}
+int32_t TQtCanvas::TextHeight(const std::string&) { return F->FontFor(FFont).LineHeight; }
 
 // Lines
 

@@ -24,6 +24,10 @@ class TQtCanvas : public TCanvas {
   struct TImpl;
   std::unique_ptr<TImpl> F;
 
+  // Draws a text that is one plain line (see DrawTextEx) shaped once; false, with nothing drawn, when it ends
+  // up wider than R under DT_END_ELLIPSIS and must be cut. Height receives the line height.
+  bool DrawLine(const std::string& Text, const TRect& R, uint32_t Flags, int32_t& Height);
+
  public:
   // Over an active painter, the kind taken from its device, the base clip from the painter's clip (if any).
   explicit TQtCanvas(QPainter& Painter);

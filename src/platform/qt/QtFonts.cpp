@@ -1,8 +1,11 @@
 #include "platform/qt/QtFonts.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QPaintDevice>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -28,6 +31,60 @@ QFont ToQFont(const TFont& Font, int Dpi) {
   }
   Q.setKerning(false);
   return Q;
+}
+
+TQtFont::TQtFont(const TFont& Source, const QPaintDevice& Device)
+    : Name(Source.GetName()),
+      Height(Source.GetHeight()),
+      Style(Source.GetStyle().Bits()),
+      Pitch(Source.GetPitch()),
+      Dpi(Device.logicalDpiY()),
+      Font(ToQFont(Source, Dpi), &Device),
+      Metrics(Font, &Device),
+      Ascent(Metrics.ascent()),
+      LineHeight(Metrics.height()),
+      TabWidth(8 * Metrics.averageCharWidth()) {}
+
+namespace {
+
+// The fonts used last, the latest first. A lookup walks the few entries; a grid cycles through a handful of
+// fonts, so the capacity only bounds what a sheet with many fonts keeps alive.
+class TFontCache {
+  static constexpr size_t Capacity = 16;
+  std::vector<std::shared_ptr<const TQtFont>> FEntries;
+
+ public:
+  std::shared_ptr<const TQtFont> Get(const TFont& Font, const QPaintDevice& Device) {
+    const int Dpi = Device.logicalDpiY();
+    for (auto It = FEntries.begin(); It != FEntries.end(); ++It) {
+      if (!(*It)->IsFor(Font, Dpi)) continue;
+      std::rotate(FEntries.begin(), It, It + 1);
+      return FEntries.front();
+    }
+    if (FEntries.size() == Capacity) FEntries.pop_back();
+    FEntries.insert(FEntries.begin(), std::make_shared<const TQtFont>(Font, Device));
+    return FEntries.front();
+  }
+};
+
+TFontCache* TheFontCache = nullptr;
+
+// Qt's fonts must not outlive the application object: the cache goes when the application does.
+void FreeFontCache() {
+  delete TheFontCache;
+  TheFontCache = nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const TQtFont> QtFontFor(const TFont& Font, const QPaintDevice& Device) {
+  const QCoreApplication* App = QCoreApplication::instance();
+  if (!App || QThread::currentThread() != App->thread()) return std::make_shared<const TQtFont>(Font, Device);
+  if (!TheFontCache) {
+    TheFontCache = new TFontCache;
+    qAddPostRoutine(FreeFontCache);
+  }
+  return TheFontCache->Get(Font, Device);
 }
 
 std::vector<std::string> ScreenFontNames() {
