@@ -4,4 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup-debian.sh
 scripts/build.sh
-exec build/apps/nvdemo "$@"
+# Without arguments the grid shows the invoice example; any arguments go to nvview (see README).
+if [ $# -eq 0 ]; then set -- examples/invoice.nvf; fi
+exec build/apps/nvview "$@"

@@ -627,11 +627,16 @@ void TNvSection::Save(TStream& Stream) {
   });
   uint8_t Flags = 0;
   if (!FUnions.empty()) Flags |= 1;
-  if (!FAreaLists[ciColor]->Empty()) Flags |= 2;
-  if (!FAreaLists[ciColLines]->Empty()) Flags |= 4;
-  if (!FAreaLists[ciRowLines]->Empty()) Flags |= 8;
-  if (!FAreaLists[ciBias1]->Empty()) Flags |= 16;
-  if (!FAreaLists[ciBias2]->Empty()) Flags |= 32;
+  // A list whose sublists were all emptied again writes nothing, like one that never held anything, so that a
+  // loaded sheet saves the bytes it was read from.
+  auto Holds = [this](TNvColorInfo Info) {
+    return FAreaLists[Info]->ForAll([](int32_t, void* Sub) { return static_cast<TSList*>(Sub)->Empty() ? 0 : 1; }) != 0;
+  };
+  if (Holds(ciColor)) Flags |= 2;
+  if (Holds(ciColLines)) Flags |= 4;
+  if (Holds(ciRowLines)) Flags |= 8;
+  if (Holds(ciBias1)) Flags |= 16;
+  if (Holds(ciBias2)) Flags |= 32;
   if (HasCells) Flags |= 128;
   Stream.WriteBuffer(&Flags, 1);
   if (Flags & 1) {
@@ -669,12 +674,32 @@ void TNvSection::Save(TStream& Stream) {
 void TNvSection::Load(TStream& Stream) {
   TNvStream S(Stream);
   Zap();
+  // Every row of backgrounds reads the section's default where it holds nothing, also when the load fails
+  // part-way: the stream holds no defaults.
+  struct TDefaultBackground {
+    TNvSection* Section;
+    ~TDefaultBackground() {
+      TColor Default = Section->GetDefaultColor();
+      Section->FAreaLists[ciColor]->ForAll([Default](int32_t, void* Item) {
+        static_cast<TProZeroSList*>(Item)->SetZero(Default);
+        return 0;
+      });
+    }
+  } DefaultBackground{this};
   uint8_t Flags = 0;
   Stream.ReadBuffer(&Flags, 1);
+  // Merged areas are entered after the cells: a point lookup walks the areas, so entering them first would make
+  // reading the cells cost cells x areas. The areas then take their top-left cells and drop any cell a damaged
+  // block put inside them, as entering them first would have.
+  std::vector<TRect> Areas;
   if (Flags & 1) {
     int32_t Count = S.LoadInteger();
     if (Count < 0 || Count > (Stream.GetSize() - Stream.GetPosition()) / 16)
       throw EReadError("Merged area count " + std::to_string(Count) + " does not fit the stream.");
+    if (Count > MaxLoadedUnions)
+      throw EReadError("Merged area count " + std::to_string(Count) + " exceeds the " +
+                       std::to_string(MaxLoadedUnions) + " a section can hold.");
+    Areas.reserve(static_cast<size_t>(Count));
     for (int32_t i = 0; i < Count; ++i) {
       TRect R;
       R.Left = S.LoadInteger();
@@ -683,9 +708,22 @@ void TNvSection::Load(TStream& Stream) {
       R.Bottom = S.LoadInteger();
       if (R.Left < 0 || R.Top < 0 || IsRectEmpty(R))
         throw EReadError("Merged area " + std::to_string(i) + " has an invalid rectangle.");
-      AddUnion(R, nullptr);
+      Areas.push_back(R);
     }
   }
+  struct TEnterAreas {
+    TNvSection* Section;
+    std::vector<TRect>* Areas;
+    void Run() {
+      std::vector<TRect> Pending;
+      Pending.swap(*Areas);
+      for (const TRect& R : Pending) Section->AddUnion(R, nullptr);
+    }
+    // A load that fails among the cells still leaves the areas read so far in place, and the section whole.
+    ~TEnterAreas() {
+      if (!Areas->empty()) try { Run(); } catch (...) {}
+    }
+  } EnterAreas{this, &Areas};
   if (Flags & 128) {
     for (;;) {
       int32_t RowIndex = S.LoadInteger();
@@ -707,20 +745,19 @@ void TNvSection::Load(TStream& Stream) {
           Stream.SetPosition(Start + Length);
           continue;
         }
-        GetClassCell(Point(Col, RowIndex), Class)->LoadFromStream(Stream);
+        // A damaged block may name a position twice: the later record gets a fresh cell, so that no group of the
+        // earlier record survives in it.
+        TPoint P = Point(Col, RowIndex);
+        if (GetPeekCell(P)) SetCell(P, nullptr);
+        GetClassCell(P, Class)->LoadFromStream(Stream);
       }
     }
   }
+  EnterAreas.Run();
   const TNvColorInfo Order[] = {ciColor, ciColLines, ciRowLines, ciBias1, ciBias2};
   const uint8_t Bits[] = {2, 4, 8, 16, 32};
   for (int i = 0; i < 5; ++i)
     if (Flags & Bits[i]) FAreaLists[Order[i]]->StreamLoad(Stream);
-  // The stream holds no defaults: every row of backgrounds reads the section's default where it has none.
-  TColor Default = GetDefaultColor();
-  FAreaLists[ciColor]->ForAll([Default](int32_t, void* Item) {
-    static_cast<TProZeroSList*>(Item)->SetZero(Default);
-    return 0;
-  });
 }
 
 void TNvSection::CheckConsistency() const {

@@ -95,6 +95,10 @@ class TNvSection : public TListSList {
   void Renumerate(int32_t First, int32_t Last) override;
 
  public:
+  // The most merged areas a loaded section takes. Areas are found by walking them, so a block with very many
+  // would make loading and every lookup crawl; a sheet in practice holds a few hundred.
+  static constexpr int32_t MaxLoadedUnions = 65536;
+
   TNvSection(TNvSheet* Sheet, TNvSector Sector);
   ~TNvSection() override;
   std::string ClassName() const override { return "TNvSection"; }

@@ -977,20 +977,20 @@ void TNvView::mouseReleaseEvent(QMouseEvent* Event) {
 }
 
 void TNvView::wheelEvent(QWheelEvent* Event) {
-  // Three lines a notch, in the client pane whichever pane the wheel is over; Shift turns it sideways.
+  // Three lines a notch of 120, in the client pane whichever pane the wheel is over; Shift turns it sideways.
   QPoint Delta = Event->angleDelta();
-  bool Sideways = Delta.x() != 0 || (Event->modifiers() & Qt::ShiftModifier);
-  int Steps = (Sideways ? (Delta.x() ? Delta.x() : Delta.y()) : Delta.y()) / 40;
-  if (Steps == 0) {
+  if (Event->modifiers() & Qt::ShiftModifier && Delta.x() == 0) Delta = QPoint(Delta.y(), 0);
+  if (Delta.isNull()) {
     Event->ignore();
     return;
   }
   TNvView* Client = FGrid->GetView(sClient);
-  int Code = Steps < 0 ? SB_LINEDOWN : SB_LINEUP;
-  for (int I = 0; I < std::abs(Steps); ++I) {
-    if (Sideways) Client->WMHScroll(Code, 0);
-    else Client->WMVScroll(Code, 0);
-  }
+  FWheelRest.X += Delta.x();
+  FWheelRest.Y += Delta.y();
+  for (; FWheelRest.X >= 40; FWheelRest.X -= 40) Client->WMHScroll(SB_LINEUP, 0);
+  for (; FWheelRest.X <= -40; FWheelRest.X += 40) Client->WMHScroll(SB_LINEDOWN, 0);
+  for (; FWheelRest.Y >= 40; FWheelRest.Y -= 40) Client->WMVScroll(SB_LINEUP, 0);
+  for (; FWheelRest.Y <= -40; FWheelRest.Y += 40) Client->WMVScroll(SB_LINEDOWN, 0);
   Event->accept();
 }
 

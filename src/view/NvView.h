@@ -63,6 +63,7 @@ class TNvView : public QWidget, public INvSelectionOwner {
   // line twice removes it, as the outline of an inverting focus rectangle does.
   std::vector<TPoint> FTrackLines;
   TPoint FMousePos;                         // the last mouse position seen, pane coordinates
+  TPoint FWheelRest;                        // wheel angles not yet turned into lines (touch pads send small ones)
   bool FShowHint = true;
   int64_t FPaintedArea = 0;                 // logical pixels painted since the last reset
   int32_t FPaintCount = 0;

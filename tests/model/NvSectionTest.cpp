@@ -418,3 +418,80 @@ TEST_F(SectionTest, AnAreaAsLargeAsTheSectionLoadsWithoutWalkingEveryPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// A section block written by hand: Flags, the given merged areas, one row of cell records, no line lists.
+struct TBlockWriter {
+  TMemoryStream Stream;
+  TBlockWriter(uint8_t Flags) { Stream.WriteBuffer(&Flags, 1); }
+  void Int(int32_t V) { Stream.WriteBuffer(&V, 4); }
+  void Cell(int32_t Col, TNvCell& Source) {
+    Int(Col);
+    Int(TNvManager::HashCodeOf(Source.GetCellClass()));
+    Source.SaveToStream(Stream);
+  }
+};
+
+TEST_F(SectionTest, APositionNamedTwiceInABlockTakesOnlyTheLaterRecord) {
+  NvManager()->RegisterCellClasses({TTestStringCell::ClassType()});
+  TNvCell* First = Put(0, 0, "first");
+  First->SetHorzAlign(haCenter);
+  TNvCell* Second = Put(1, 0, "second");
+  TBlockWriter Block(128);
+  Block.Int(4);
+  Block.Cell(2, *First);
+  Block.Cell(2, *Second);
+  Block.Int(-1);
+  Block.Int(-1);
+  TNvSheet Other;
+  UseStringCells(Other);
+  TNvSection* T = Other.GetSection(sClient);
+  Block.Stream.SetPosition(0);
+  T->Load(Block.Stream);
+  T->CheckConsistency();
+  EXPECT_EQ(Other.GetString(2, 4), "second");
+  EXPECT_EQ(Other.GetPeekCell(2, 4)->GetHorzAlign(), Second->GetHorzAlign());
+  NvManager()->UnregisterCellClasses({TTestStringCell::ClassType()});
+}
+
+TEST_F(SectionTest, ACellThatABlockPutsInsideAMergedAreaIsDropped) {
+  NvManager()->RegisterCellClasses({TTestStringCell::ClassType()});
+  TNvCell* Corner = Put(0, 0, "corner");
+  TNvCell* Inside = Put(1, 0, "inside");
+  TBlockWriter Block(1 | 128);
+  Block.Int(1);
+  for (int32_t V : {0, 0, 3, 2}) Block.Int(V);
+  Block.Int(0);
+  Block.Cell(0, *Corner);
+  Block.Cell(2, *Inside);
+  Block.Int(-1);
+  Block.Int(-1);
+  TNvSheet Other;
+  UseStringCells(Other);
+  TNvSection* T = Other.GetSection(sClient);
+  Block.Stream.SetPosition(0);
+  T->Load(Block.Stream);
+  T->CheckConsistency();
+  EXPECT_EQ(Other.GetString(2, 0), "corner");
+  EXPECT_TRUE(Other.GetPeekCell(0, 0)->HasState(csUnited));
+  NvManager()->UnregisterCellClasses({TTestStringCell::ClassType()});
+}
+
+TEST_F(SectionTest, ABlockWithMoreMergedAreasThanASectionHoldsIsRejectedBeforeReadingThem) {
+  TBlockWriter Block(1);
+  Block.Int(TNvSection::MaxLoadedUnions + 1);
+  std::vector<int32_t> Zeros(static_cast<size_t>(TNvSection::MaxLoadedUnions + 1) * 4, 0);
+  Block.Stream.WriteBuffer(Zeros.data(), static_cast<int64_t>(Zeros.size() * 4));
+  Block.Stream.SetPosition(0);
+  try {
+    S->Load(Block.Stream);
+    FAIL() << "no exception";
+  } catch (const EReadError& E) {
+    EXPECT_NE(std::string(E.what()).find("exceeds"), std::string::npos) << E.what();
+  }
+  EXPECT_TRUE(S->GetUnions().empty());
+  S->CheckConsistency();
+}
+
+}  // namespace

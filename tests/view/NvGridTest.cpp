@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -335,6 +336,22 @@ TEST_F(GridTest, AMillionRowsScrollToTheirEnd) {
   EXPECT_EQ(C->GetPaintCount(), 1);
   // The row titles and the bar agree with the pane.
   EXPECT_EQ(V->value(), C->GetOffset().Y / 1024);
+}
+
+TEST_F(GridTest, TheWheelScrollsThreeLinesANotch) {
+  auto Wheel = [](TNvView* View, QPoint Angle, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+    QWheelEvent E(QPointF(20, 20), View->mapToGlobal(QPointF(20, 20)), QPoint(), Angle, Qt::NoButton, Mods,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(View, &E);
+  };
+  Wheel(Pane(sClient), QPoint(0, -120));
+  EXPECT_EQ(Pane(sClient)->GetOffset(), (TPoint{0, 60}));
+  // Small steps add up; over the row titles the client pane scrolls too.
+  Wheel(Pane(sRows), QPoint(0, 60));
+  Wheel(Pane(sRows), QPoint(0, 60));
+  EXPECT_EQ(Pane(sClient)->GetOffset(), (TPoint{0, 0}));
+  Wheel(Pane(sClient), QPoint(0, -120), Qt::ShiftModifier);
+  EXPECT_EQ(Pane(sClient)->GetOffset(), (TPoint{192, 0}));
 }
 
 TEST_F(GridTest, ScrollingOneRowRepaintsOnlyTheUncoveredStrip) {

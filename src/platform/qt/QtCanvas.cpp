@@ -226,11 +226,12 @@ void TQtCanvas::DrawFrameControl(const TRect& R, uint32_t Type, uint32_t State) 
 // Text
 //
 // DrawTextEx takes one of two ways. A text that is one line as it stands (no line breaks, tabs or other
-// controls, no "&" to strip, no words to break, nothing to measure for DT_CALCRECT) is shaped once: drawn
-// directly when its width does not matter, or through a QTextLayout that gives the width and then draws the
-// glyphs it shaped. Everything else goes through LayoutText, which measures every piece before it is drawn.
-// Both ways put the text where LayoutText puts it: the same rounded widths, the baseline at the font's ascent
-// below the line's top.
+// controls, no "&" to strip, no words to break, nothing to measure for DT_CALCRECT) skips LayoutText: it is
+// drawn at once when it starts at R's left edge, and measured once before when alignment, an ellipsis check or
+// an opaque background needs its width. Everything else goes through LayoutText, which measures every piece
+// before it is drawn. Both ways put the text where LayoutText puts it: the same rounded widths, the baseline
+// at the font's ascent below the line's top. A QTextLayout would shape an aligned line only once, but building
+// one costs more than shaping a short text twice.
 
 namespace {
 
@@ -257,9 +258,7 @@ bool IsPlainLine(const std::string& Text, uint32_t Flags) {
 
 }  // namespace
 
-bool TQtCanvas::DrawLine(const std::string& Text, const TRect& R, uint32_t Flags, int32_t& Height) {
-  const TQtFont& Font = *F->Font;
-  Height = Font.LineHeight;
+bool TQtCanvas::DrawLine(const std::string& Text, const TRect& R, uint32_t Flags, const TQtFont& Font) {
   if (Text.empty()) return true;
   int32_t Top = R.Top;
   if (Flags & DT_VCENTER) Top = (R.Top + R.Bottom - Font.LineHeight) / 2;
@@ -290,10 +289,8 @@ bool TQtCanvas::DrawLine(const std::string& Text, const TRect& R, uint32_t Flags
 
 int32_t TQtCanvas::DrawTextEx(const std::string& Text, TRect& R, uint32_t Flags) {
   const TQtFont& Font = F->FontFor(FFont);
-  if (!(Flags & (DT_CALCRECT | DT_WORDBREAK)) && IsPlainLine(Text, Flags)) {
-    int32_t Height = 0;
-    if (DrawLine(Text, R, Flags, Height)) return Height;
-  }
+  if (!(Flags & (DT_CALCRECT | DT_WORDBREAK)) && IsPlainLine(Text, Flags) && DrawLine(Text, R, Flags, Font))
+    return Font.LineHeight;
   TTextLayout Layout = LayoutText(Text, R, Flags, MeasureWith(Font));
   if (Flags & DT_CALCRECT) {
     R.Right = R.Left + Layout.Width;

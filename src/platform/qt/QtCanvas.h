@@ -12,10 +12,15 @@ class QRegion;
 
 namespace nv {
 
+struct TQtFont;
+
 // The canvas keeps its own clip (device coordinates) on top of the clip it was created with, and converts
 // every logical coordinate by the window origin itself, so the painter's transform stays as the caller set it.
 // Axis-parallel lines, frames, edges and controls are filled as pixel rectangles, which gives the exact pixels
-// that TCanvas describes on any device.
+// that TCanvas describes on any device. Text sets the painter's font and pen when they differ from what it
+// needs and leaves them so for the next text; the painter gets its own back when the canvas goes. Saving and
+// restoring the painter around every text would set the font anew for each one, and each new font costs Qt
+// a lookup of its font engine: a sheet in one font paints some 8 % slower that way.
 //
 // The device kind decides about raster operations: widgets (dkScreen) and images or pixmaps (dkBitmap) invert
 // with Qt's raster operations; printers, PDF writers and pictures (dkPrinter) skip every inverting operation,
@@ -24,9 +29,9 @@ class TQtCanvas : public TCanvas {
   struct TImpl;
   std::unique_ptr<TImpl> F;
 
-  // Draws a text that is one plain line (see DrawTextEx) shaped once; false, with nothing drawn, when it ends
-  // up wider than R under DT_END_ELLIPSIS and must be cut. Height receives the line height.
-  bool DrawLine(const std::string& Text, const TRect& R, uint32_t Flags, int32_t& Height);
+  // Draws a text that is one plain line (see DrawTextEx) without laying it out; false, with nothing drawn, when
+  // it is wider than R under DT_END_ELLIPSIS and must be cut.
+  bool DrawLine(const std::string& Text, const TRect& R, uint32_t Flags, const TQtFont& Font);
 
  public:
   // Over an active painter, the kind taken from its device, the base clip from the painter's clip (if any).

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtColors.h"
@@ -239,6 +240,107 @@ TEST_F(QtCanvasTest, TextColorAndOpaqueBackground) {
   R = {10, 80, 190, 110};
   C().DrawTextEx("Hi", R, DT_LEFT);
   EXPECT_EQ(At(10, 80), clWhite);
+}
+
+// A line of plain text is drawn without the general layout, which must not move a pixel: the same text with
+// DT_WORDBREAK | DT_SINGLELINE (laid out, but never broken) is the reference, for every alignment, in the
+// opaque mode, clipped, shifted by the window origin and with a text that needs the ellipsis.
+TEST_F(QtCanvasTest, APlainLineLandsWhereTheLaidOutLineDoes) {
+  struct Case {
+    const char* Text;
+    uint32_t Flags;
+    TBkMode Mode;
+    TRect R;
+  };
+  const uint32_t Cell = DT_NOPREFIX | DT_NOCLIP | DT_EXPANDTABS;
+  const TRect Wide{7, 9, 180, 40}, Narrow{20, 9, 45, 30};
+  const Case Cases[] = {
+      {"Item 1234", Cell, bmTransparent, Wide},
+      {"Total 99", Cell | DT_RIGHT, bmTransparent, Wide},
+      {"fi ffl Wij", Cell | DT_CENTER | DT_VCENTER, bmTransparent, Wide},
+      {"  lead and trail   ", DT_RIGHT | DT_BOTTOM, bmOpaque, Wide},
+      {"\xC3\x85\xC3\x84\xC3\x96 \xC4\x85\xC4\x99", DT_CENTER, bmOpaque, Wide},
+      {"abc \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D def", DT_RIGHT | DT_VCENTER, bmTransparent, Wide},
+      {"clipped at both ends", DT_CENTER, bmOpaque, Narrow},
+      {"fits", DT_END_ELLIPSIS | DT_RIGHT, bmOpaque, Narrow},
+      {"does not fit at all", DT_END_ELLIPSIS | DT_NOCLIP, bmTransparent, Narrow},
+  };
+  const struct {
+    const char* Name;
+    int32_t Height;
+    TFontStyles Style;
+  } Fonts[] = {{"Arial", -11, {}}, {"DejaVu Serif", -15, {fsBold, fsItalic}}, {"Liberation Mono", -13, {fsUnderline}}};
+  auto Render = [&](const Case& K, uint32_t Flags, const auto& Font, TPoint Org) {
+    QImage Target(200, 50, QImage::Format_RGB32);
+    Target.fill(Qt::white);
+    TQtCanvas Canvas(Target);
+    Canvas.GetFont().SetName(Font.Name);
+    Canvas.GetFont().SetHeight(Font.Height);
+    Canvas.GetFont().SetStyle(Font.Style);
+    Canvas.GetFont().SetColor(clNavy);
+    Canvas.SetBrushColor(clYellow);
+    Canvas.SetBkMode(K.Mode);
+    Canvas.SetWindowOrg(Org.X, Org.Y);
+    TRect R = K.R;
+    const int32_t Height = Canvas.DrawTextEx(K.Text, R, Flags);
+    EXPECT_EQ(Height, Canvas.TextHeight(K.Text));
+    return Target;
+  };
+  QImage Blank(200, 50, QImage::Format_RGB32);
+  Blank.fill(Qt::white);
+  for (const auto& Font : Fonts)
+    for (const Case& K : Cases)
+      for (TPoint Org : {TPoint{0, 0}, TPoint{-3, 4}}) {
+        SCOPED_TRACE(std::string(Font.Name) + ": \"" + K.Text + "\" origin " + std::to_string(Org.X));
+        const QImage Plain = Render(K, K.Flags, Font, Org);
+        EXPECT_EQ(Plain, Render(K, K.Flags | DT_WORDBREAK | DT_SINGLELINE, Font, Org));
+        EXPECT_NE(Plain, Blank);
+      }
+}
+
+TEST_F(QtCanvasTest, TextWidthAndHeightAreWhatMeasuringGives) {
+  C().GetFont().SetHeight(-17);
+  const char* Texts[] = {"", "x", "Item 1234", "trail   ", "a&b", "a\tb", "two\r\nlines", "\xC3\xA9t\xC3\xA9"};
+  for (const char* Text : Texts) {
+    TRect R{};
+    const int32_t Height = C().DrawTextEx(Text, R, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+    EXPECT_EQ(C().TextWidth(Text), R.Width()) << Text;
+    EXPECT_EQ(C().TextHeight(Text), Height) << Text;
+  }
+  EXPECT_GT(C().TextWidth("Item 1234"), C().TextWidth("x"));
+}
+
+// Text sets the painter's font and pen without saving the painter each time: a font set on the painter from
+// outside does not leak into the canvas's text, and the painter has its own font and pen back afterwards.
+TEST_F(QtCanvasTest, TextLeavesThePaintersFontAndPenAlone) {
+  QPainter Painter(&Image);
+  QFont Outer("DejaVu Serif");
+  Outer.setPixelSize(7);
+  const QPen OuterPen(QColor(0, 128, 0), 3);
+  Painter.setFont(Outer);
+  Painter.setPen(OuterPen);
+  auto InkOf = [&](const QRect& Area) {
+    QRect Box;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+      for (int x = Area.left(); x <= Area.right(); ++x)
+        if (Image.pixel(x, y) != 0xFFFFFFFFu) Box |= QRect(x, y, 1, 1);
+    return Box;
+  };
+  {
+    TQtCanvas Canvas(Painter);
+    Canvas.GetFont().SetHeight(-30);
+    Canvas.GetFont().SetColor(clRed);
+    Canvas.SetBkMode(bmTransparent);
+    Canvas.TextOut(10, 10, "H");
+    Canvas.GetPainter().setFont(Outer);
+    Canvas.TextOut(100, 10, "H");
+    const QRect First = InkOf(QRect(0, 0, 90, 60)), Second = InkOf(QRect(90, 0, 110, 60));
+    ASSERT_FALSE(First.isEmpty());
+    EXPECT_EQ(Second.size(), First.size());
+    EXPECT_EQ(Image.pixelColor(First.center()), QColor(Qt::red));
+  }
+  EXPECT_EQ(Painter.font(), Outer);
+  EXPECT_EQ(Painter.pen(), OuterPen);
 }
 
 TEST_F(QtCanvasTest, FontsScaleWithTheImageResolution) {

@@ -2,7 +2,12 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "platform/qt/QtFonts.h"
 
@@ -50,4 +55,52 @@ TEST(QtFonts, ListsTheSystemFamiliesSorted) {
   for (size_t i = 1; i < Names.size(); ++i) EXPECT_LT(Lower(Names[i - 1]), Lower(Names[i])) << Names[i];
   EXPECT_NE(std::find(Names.begin(), Names.end(), "DejaVu Sans"), Names.end());
   EXPECT_TRUE(IsTrueTypeFont("DejaVu Sans"));
+}
+
+// Prepared fonts come from a cache: a lookup must never hand out the font of another description, whatever
+// differs (name, height, each style, pitch, the device's resolution), nor go stale when the cache is full.
+// The color is no part of a font's look on the Qt side and shares the prepared font.
+TEST(QtFonts, PreparedFontsMatchTheirDescriptionAndDevice) {
+  QImage At96(10, 10, QImage::Format_RGB32), At192(10, 10, QImage::Format_RGB32);
+  At96.setDotsPerMeterX(3780);
+  At96.setDotsPerMeterY(3780);
+  At192.setDotsPerMeterX(7559);
+  At192.setDotsPerMeterY(7559);
+  auto Expect = [](const TFont& F, const QImage& Device, const std::string& What) {
+    SCOPED_TRACE(What);
+    std::shared_ptr<const TQtFont> P = QtFontFor(F, Device);
+    const QFont Wanted = ToQFont(F, Device.logicalDpiY());
+    EXPECT_EQ(P->Font.family(), Wanted.family());
+    EXPECT_EQ(P->Font.pixelSize(), Wanted.pixelSize());
+    EXPECT_EQ(P->Font.bold(), Wanted.bold());
+    EXPECT_EQ(P->Font.italic(), Wanted.italic());
+    EXPECT_EQ(P->Font.underline(), Wanted.underline());
+    EXPECT_EQ(P->Font.fixedPitch(), Wanted.fixedPitch());
+    const QFontMetrics M(Wanted, &Device);
+    EXPECT_EQ(P->LineHeight, M.height());
+    EXPECT_EQ(P->Ascent, M.ascent());
+    EXPECT_EQ(P->TabWidth, 8 * M.averageCharWidth());
+    EXPECT_EQ(P->Metrics.horizontalAdvance("Item 1234"), M.horizontalAdvance("Item 1234"));
+    return P;
+  };
+  TFont Base;
+  Base.SetName("DejaVu Sans");
+  Base.SetHeight(-13);
+  const auto First = Expect(Base, At96, "base");
+  auto Variant = [&](const std::function<void(TFont&)>& Change, const QImage& Device, const std::string& What) {
+    TFont F = Base;
+    Change(F);
+    return Expect(F, Device, What);
+  };
+  EXPECT_NE(Variant([](TFont& F) { F.SetName("DejaVu Serif"); }, At96, "name"), First);
+  EXPECT_NE(Variant([](TFont& F) { F.SetHeight(-14); }, At96, "height"), First);
+  EXPECT_NE(Variant([](TFont& F) { F.SetStyle({fsBold}); }, At96, "bold"), First);
+  EXPECT_NE(Variant([](TFont& F) { F.SetStyle({fsItalic}); }, At96, "italic"), First);
+  EXPECT_NE(Variant([](TFont& F) { F.SetStyle({fsUnderline}); }, At96, "underline"), First);
+  EXPECT_NE(Variant([](TFont& F) { F.SetPitch(fpFixed); }, At96, "pitch"), First);
+  EXPECT_NE(Variant([](TFont&) {}, At192, "resolution"), First);
+  EXPECT_EQ(Variant([](TFont& F) { F.SetColor(clRed); }, At96, "color"), First);
+  for (int32_t Height = -40; Height < -8; ++Height)
+    Variant([Height](TFont& F) { F.SetHeight(Height); }, At96, "filling the cache");
+  Expect(Base, At96, "base after the cache filled up");
 }
