@@ -31,8 +31,9 @@ void TNvUnion::Clear() {
   if (FCell != TopLeft) {
     if (FCell) FCell->ExcludeState(csUnited);
     FCell = TopLeft;
-    if (FCell) FCell->IncludeState(csUnited);
   }
+  // Also when the cell stays: an overlapping area just dropped may have shared it and taken the mark along.
+  if (FCell) FCell->IncludeState(csUnited);
   ClearBorder();
   FSection->ClearAreaExcept(FBounds, FCell);
   FSection->InvalidateArea(FBounds, iFull);

@@ -319,13 +319,12 @@ void TQtCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
 }
 
 int32_t TQtCanvas::TextWidth(const std::string& Text) {
-  const TQtFont& Font = F->FontFor(FFont);
   if (Text.find_first_of("\r\n") != std::string::npos) {
     TRect R{};
     DrawTextEx(Text, R, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
     return R.Width();
   }
-  return Text.empty() ? 0 : Font.Metrics.horizontalAdvance(QString::fromStdString(Text));
+  return Text.empty() ? 0 : F->FontFor(FFont).Metrics.horizontalAdvance(QString::fromStdString(Text));
 }
 
 int32_t TQtCanvas::TextHeight(const std::string&) { return F->FontFor(FFont).LineHeight; }

@@ -20,7 +20,7 @@ struct TQtFont;
 // that TCanvas describes on any device. Text sets the painter's font and pen when they differ from what it
 // needs and leaves them so for the next text; the painter gets its own back when the canvas goes. Saving and
 // restoring the painter around every text would set the font anew for each one, and each new font costs Qt
-// a lookup of its font engine: a sheet in one font paints some 8 % slower that way.
+// a lookup of its font engine: a sheet in one font painted 5 to 10 % slower that way.
 //
 // The device kind decides about raster operations: widgets (dkScreen) and images or pixmaps (dkBitmap) invert
 // with Qt's raster operations; printers, PDF writers and pictures (dkPrinter) skip every inverting operation,

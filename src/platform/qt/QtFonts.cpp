@@ -67,13 +67,9 @@ class TFontCache {
   }
 };
 
-TFontCache* TheFontCache = nullptr;
-
 // Qt's fonts must not outlive the application object: the cache goes when the application does.
-void FreeFontCache() {
-  delete TheFontCache;
-  TheFontCache = nullptr;
-}
+std::unique_ptr<TFontCache> TheFontCache;
+void FreeFontCache() { TheFontCache.reset(); }
 
 }  // namespace
 
@@ -81,7 +77,7 @@ std::shared_ptr<const TQtFont> QtFontFor(const TFont& Font, const QPaintDevice& 
   const QCoreApplication* App = QCoreApplication::instance();
   if (!App || QThread::currentThread() != App->thread()) return std::make_shared<const TQtFont>(Font, Device);
   if (!TheFontCache) {
-    TheFontCache = new TFontCache;
+    TheFontCache = std::make_unique<TFontCache>();
     qAddPostRoutine(FreeFontCache);
   }
   return TheFontCache->Get(Font, Device);
