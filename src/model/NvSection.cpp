@@ -706,7 +706,10 @@ void TNvSection::Load(TStream& Stream) {
       R.Top = S.LoadInteger();
       R.Right = S.LoadInteger();
       R.Bottom = S.LoadInteger();
-      if (R.Left < 0 || R.Top < 0 || IsRectEmpty(R))
+      // No list reaches beyond 65,535 blocks of 256 entries, so neither may an area (line arithmetic on its edges
+      // stays far from overflow).
+      constexpr int32_t MaxLine = 65535 * 256;
+      if (R.Left < 0 || R.Top < 0 || IsRectEmpty(R) || R.Right > MaxLine || R.Bottom > MaxLine)
         throw EReadError("Merged area " + std::to_string(i) + " has an invalid rectangle.");
       Areas.push_back(R);
     }

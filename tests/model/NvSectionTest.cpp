@@ -335,6 +335,7 @@ TEST_F(SectionTest, DamagedSectionBlocksAreRejected) {
   const Case cases[] = {
       {"area count beyond the stream", {1, 0xFF, 0xFF, 0, 0}},
       {"inverted area", {1, 1, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}},
+      {"area reaching the integer limit", {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0}},
       {"negative row", {0x80, 0xFE, 0xFF, 0xFF, 0xFF}},
       {"truncated", {0x80, 1, 0}},
   };
