@@ -144,58 +144,53 @@ void BM_QtModelReadBack(benchmark::State& State) {
 }
 BENCHMARK(BM_QtModelReadBack)->Unit(benchmark::kMillisecond);
 
-// 1 % of 10,000 x 10,000 filled at scattered positions; 1,000,000 reads at random positions, hits and misses.
+// 1 % of 10,000 x 10,000 filled at scattered positions, and 1,000,000 random positions to read, hits and
+// misses. The seed picks the scatter, so each benchmark keeps the scene it has always measured.
+struct TSparseScene {
+  static constexpr int Big = 10000;
+  static constexpr int Reads = 1000000;
+  std::unique_ptr<TNvSheet> Sheet;
+  std::vector<TPoint> Points;
+
+  explicit TSparseScene(uint32_t Seed) : Sheet(NewStringSheet(Big, Big)), Points(Reads) {
+    auto Next = [&Seed] {
+      Seed ^= Seed << 13;
+      Seed ^= Seed >> 17;
+      Seed ^= Seed << 5;
+      return Seed;
+    };
+    Sheet->BeginUpdate();
+    for (int i = 0; i < Big * Big / 100; ++i)
+      Sheet->SetString(static_cast<int>(Next() % Big), static_cast<int>(Next() % Big), "x");
+    Sheet->EndUpdate();
+    for (TPoint& P : Points) P = Point(static_cast<int>(Next() % Big), static_cast<int>(Next() % Big));
+  }
+
+  static void CountReads(benchmark::State& State) {
+    State.counters["ns_per_read"] = benchmark::Counter(static_cast<double>(State.iterations()) * Reads,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  }
+};
+
 void BM_SparseRandomRead(benchmark::State& State) {
-  constexpr int Big = 10000;
-  auto Sheet = NewStringSheet(Big, Big);
-  uint32_t Seed = 2463534242u;
-  auto Next = [&Seed] {
-    Seed ^= Seed << 13;
-    Seed ^= Seed >> 17;
-    Seed ^= Seed << 5;
-    return Seed;
-  };
-  Sheet->BeginUpdate();
-  for (int i = 0; i < Big * Big / 100; ++i)
-    Sheet->SetString(static_cast<int>(Next() % Big), static_cast<int>(Next() % Big), "x");
-  Sheet->EndUpdate();
-  constexpr int Reads = 1000000;
-  std::vector<TPoint> Points(Reads);
-  for (TPoint& P : Points) P = Point(static_cast<int>(Next() % Big), static_cast<int>(Next() % Big));
+  TSparseScene Scene(2463534242u);
   for (auto _ : State) {
     size_t Found = 0;
-    for (const TPoint& P : Points) Found += Sheet->GetPeekCell(P.X, P.Y) != nullptr;
+    for (const TPoint& P : Scene.Points) Found += Scene.Sheet->GetPeekCell(P.X, P.Y) != nullptr;
     benchmark::DoNotOptimize(Found);
   }
-  State.counters["ns_per_read"] = benchmark::Counter(static_cast<double>(State.iterations()) * Reads,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  TSparseScene::CountReads(State);
 }
 BENCHMARK(BM_SparseRandomRead)->Unit(benchmark::kMillisecond);
 
 void BM_SparseRandomGetString(benchmark::State& State) {
-  constexpr int Big = 10000;
-  auto Sheet = NewStringSheet(Big, Big);
-  uint32_t Seed = 88172645u;
-  auto Next = [&Seed] {
-    Seed ^= Seed << 13;
-    Seed ^= Seed >> 17;
-    Seed ^= Seed << 5;
-    return Seed;
-  };
-  Sheet->BeginUpdate();
-  for (int i = 0; i < Big * Big / 100; ++i)
-    Sheet->SetString(static_cast<int>(Next() % Big), static_cast<int>(Next() % Big), "x");
-  Sheet->EndUpdate();
-  constexpr int Reads = 1000000;
-  std::vector<TPoint> Points(Reads);
-  for (TPoint& P : Points) P = Point(static_cast<int>(Next() % Big), static_cast<int>(Next() % Big));
+  TSparseScene Scene(88172645u);
   for (auto _ : State) {
     size_t Length = 0;
-    for (const TPoint& P : Points) Length += Sheet->GetString(P.X, P.Y).size();
+    for (const TPoint& P : Scene.Points) Length += Scene.Sheet->GetString(P.X, P.Y).size();
     benchmark::DoNotOptimize(Length);
   }
-  State.counters["ns_per_read"] = benchmark::Counter(static_cast<double>(State.iterations()) * Reads,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  TSparseScene::CountReads(State);
 }
 BENCHMARK(BM_SparseRandomGetString)->Unit(benchmark::kMillisecond);
 

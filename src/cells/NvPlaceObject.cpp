@@ -2,16 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace nv {
 
 namespace {
-
-int32_t Saturate(int64_t V) {
-  return static_cast<int32_t>(std::clamp<int64_t>(V, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
 
 // Round half to even, independent of the floating-point rounding mode.
 int64_t RoundHalfEven(double V) {
@@ -49,7 +43,7 @@ TRect PlaceObjectRect(const TRect& R, int32_t Width, int32_t Height, const TNvLa
     case vaBottom: Top = int64_t{R.Bottom} - H; break;
     case vaCenter: Top = (int64_t{R.Top} + R.Bottom - H) / 2; break;
   }
-  return Rect(Saturate(Left), Saturate(Top), Saturate(Left + W), Saturate(Top + H));
+  return Rect(ClampToInt32(Left), ClampToInt32(Top), ClampToInt32(Left + W), ClampToInt32(Top + H));
 }
 
 }  // namespace nv

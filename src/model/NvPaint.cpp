@@ -5,7 +5,6 @@
 #include "model/NvPaint.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 
 #include "model/NvSheet.h"
@@ -57,11 +56,6 @@ struct TPenRestore {
   explicit TPenRestore(TCanvas& C) : Canvas(C), Saved(C.GetPen()) {}
   ~TPenRestore() { Canvas.SetPen(Saved); }
 };
-
-int32_t Clamp32(int64_t V) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(V, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // The union of PS.Unions whose bounds hold the position, or null.
 TNvUnion* ListedUnionAt(const TNvPaintStruct& PS, int32_t Col, int32_t Row) {
@@ -272,8 +266,8 @@ void TNvSectionPainter::PaintCell(const TNvPaintStruct& PS, TNvDraw& Draw, TRect
   TNvPersistent* LayoutHolder = Cell->FindProperty(prLayout);
   Draw.Font = FontHolder ? FontHolder->GetFont() : Cell->GetFont();
   Draw.Layout = LayoutHolder ? LayoutHolder->GetLayout() : Cell->GetLayout();
-  R.Left = Clamp32(int64_t{R.Left} + Draw.Layout.Indent);
-  R.Right = Clamp32(int64_t{R.Right} - Draw.Layout.Indent);
+  R.Left = ClampToInt32(int64_t{R.Left} + Draw.Layout.Indent);
+  R.Right = ClampToInt32(int64_t{R.Right} - Draw.Layout.Indent);
   if (Cell->HasState(csReformat)) Cell->Reformat();
   C.GetFont().Assign(*Draw.Font);
   PrepareFont(C.GetFont(), PS.FontScale > 0 ? PS.FontScale : Draw.Scale, Cell->HasState(csError), true);
@@ -305,7 +299,7 @@ void TNvSectionPainter::PrepareFont(TFont& Font, int32_t Scale, bool AError, boo
   if (AError && FSection.GetBaseStyle()) Font.SetColor(FSection.GetBaseStyle()->GetErrorColor());
   // At 100 % the size stays as it is: a height that is no whole number of points would otherwise be rounded
   // through the point size.
-  if (AScale && Scale != 100) Font.SetSize(Clamp32(int64_t{Font.GetSize()} * Scale / 100));
+  if (AScale && Scale != 100) Font.SetSize(ClampToInt32(int64_t{Font.GetSize()} * Scale / 100));
 }
 
 void TNvSectionPainter::PaintBorders(const TNvPaintStruct& PS) {
@@ -345,7 +339,7 @@ void TNvSectionPainter::PaintBorders(const TNvPaintStruct& PS) {
           C.SetPen(Next);
           Pen = Next;
         }
-        DrawSegment(Clamp32(Pos), Clamp32(P0), Clamp32(P1));
+        DrawSegment(ClampToInt32(Pos), ClampToInt32(P0), ClampToInt32(P1));
       }
     }
   };
@@ -386,8 +380,8 @@ void TNvSectionPainter::PaintDiagonals(const TNvPaintStruct& PS) {
         if (Border.Line == slNone) continue;
         // A diagonal runs from corner to corner of the lines around the cell; a merged area's diagonal is
         // its top-left position's and spans the whole area.
-        TRect R = Rect(Clamp32(X), Clamp32(Y), Clamp32(X + PS.ColWidths[Col - A.Left]),
-                       Clamp32(Y + PS.RowHeights[Row - A.Top]));
+        TRect R = Rect(ClampToInt32(X), ClampToInt32(Y), ClampToInt32(X + PS.ColWidths[Col - A.Left]),
+                       ClampToInt32(Y + PS.RowHeights[Row - A.Top]));
         if (TNvUnion* U = ListedUnionAt(PS, Col, Row)) {
           if (U->GetBounds().TopLeft() != TPoint{Col, Row}) continue;
           R = U->GetPaintRect();
@@ -427,12 +421,12 @@ void TNvValue::Draw(TNvDraw& Draw, const TRect& Rect) {
     } else {
       // Without word breaks the text is as high as its lines: measuring it would lay out (and shape) every
       // line only to count them.
-      M.Bottom = Clamp32(int64_t{M.Top} + int64_t{LineCount(Text)} * Draw.Canvas->TextHeight(std::string()));
+      M.Bottom = ClampToInt32(int64_t{M.Top} + int64_t{LineCount(Text)} * Draw.Canvas->TextHeight(std::string()));
     }
     int64_t Top = Draw.Layout.VertAlign == vaCenter
                       ? (int64_t{R.Bottom} + R.Top - (int64_t{M.Bottom} - M.Top)) / 2
                       : int64_t{M.Top} + R.Bottom - M.Bottom;
-    if (Top > R.Top) R.Top = Clamp32(Top);
+    if (Top > R.Top) R.Top = ClampToInt32(Top);
   }
   Draw.Canvas->DrawTextEx(Text, R, Flags);
 }

@@ -4,7 +4,6 @@
 #include "model/NvPrint.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "model/NvPaint.h"
 #include "model/NvSheet.h"
@@ -14,12 +13,7 @@ namespace nv {
 
 namespace {
 
-int32_t Clamp32(int64_t V) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(V, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-int32_t Scaled(int32_t Value, int32_t Percent) { return Clamp32(int64_t{Value} * Percent / 100); }
+int32_t Scaled(int32_t Value, int32_t Percent) { return ClampToInt32(int64_t{Value} * Percent / 100); }
 
 // A printer that reports no resolution is taken as a screen-like 96 dpi rather than divided by.
 int32_t UsableDpi(int32_t Dpi) { return Dpi > 0 ? Dpi : 96; }
@@ -64,7 +58,7 @@ TRect ScaledRect(const TRect& R, int32_t PX, int32_t PY) {
 
 }  // namespace
 
-int32_t NvPrintPercent(int32_t Dpi) { return Clamp32(int64_t{UsableDpi(Dpi)} * 100 / 96); }
+int32_t NvPrintPercent(int32_t Dpi) { return ClampToInt32(int64_t{UsableDpi(Dpi)} * 100 / 96); }
 
 void NvScaleSizeList(const TNvSizeList& Source, int32_t Percent, TNvSizeList& Dest) {
   Dest.SetCount(0);
@@ -82,13 +76,13 @@ void TNvSheet::SetPrinter() {
   TPrinter& Printer = CurrentPrinter();
   FPrinterDpiX = UsableDpi(Printer.GetPixelsPerInchX());
   FPrinterDpiY = UsableDpi(Printer.GetPixelsPerInchY());
-  FPrintRect = Rect(0, 0, Clamp32(int64_t{Printer.GetPageWidth()} * 96 / FPrinterDpiX),
-                    Clamp32(int64_t{Printer.GetPageHeight()} * 96 / FPrinterDpiY));
+  FPrintRect = Rect(0, 0, ClampToInt32(int64_t{Printer.GetPageWidth()} * 96 / FPrinterDpiX),
+                    ClampToInt32(int64_t{Printer.GetPageHeight()} * 96 / FPrinterDpiY));
   // The margins are in 1/96 inch, the unit of the rectangle and of every other size.
   FPrintRect.Top = FPrintTopMargin;
   FPrintRect.Left = FPrintLeftMargin;
-  FPrintRect.Right = Clamp32(int64_t{FPrintRect.Right} - FPrintRightMargin);
-  FPrintRect.Bottom = Clamp32(int64_t{FPrintRect.Bottom} - FPrintBottomMargin);
+  FPrintRect.Right = ClampToInt32(int64_t{FPrintRect.Right} - FPrintRightMargin);
+  FPrintRect.Bottom = ClampToInt32(int64_t{FPrintRect.Bottom} - FPrintBottomMargin);
   for (int i = 0; i < GetUserCount(); ++i) GetUser(i)->LayoutChanged();
 }
 
@@ -109,7 +103,7 @@ void TNvSheet::CalcPrintLayout(std::vector<int32_t>& ColList, std::vector<int32_
 int32_t TNvSheet::PrintPageCount() const {
   std::vector<int32_t> ColList, RowList;
   CalcPrintLayout(ColList, RowList);
-  return Clamp32(static_cast<int64_t>(ColList.size()) * static_cast<int64_t>(RowList.size()));
+  return ClampToInt32(static_cast<int64_t>(ColList.size()) * static_cast<int64_t>(RowList.size()));
 }
 
 namespace {

@@ -46,6 +46,12 @@ bool UnionRect(TRect& Dest, const TRect& A, const TRect& B);
 inline void OffsetRect(TRect& R, int32_t DX, int32_t DY) { R.Left += DX; R.Right += DX; R.Top += DY; R.Bottom += DY; }
 inline void InflateRect(TRect& R, int32_t DX, int32_t DY) { R.Left -= DX; R.Right += DX; R.Top -= DY; R.Bottom += DY; }
 
+// A coordinate computed in 64 bits (a position plus sizes, a scaled size) brought back into range: values
+// beyond int32_t stick to its limits instead of wrapping around.
+inline int32_t ClampToInt32(int64_t V) {
+  return V < INT32_MIN ? INT32_MIN : V > INT32_MAX ? INT32_MAX : static_cast<int32_t>(V);
+}
+
 // Colors in the platform layout 0x00BBGGRR. Bit 31 marks a system color: 0x80000000 + index.
 using TColor = int32_t;
 constexpr TColor clNone = 0x1FFFFFFF;

@@ -148,6 +148,19 @@ void TNvGrid::UpdatePaneSizes() {
   AlignControls();
 }
 
+void TNvGrid::Loaded() {
+  LockUpdate();
+  try {
+    RebuildSizes({});
+    LayoutChanged();
+    if (FEditor) EditorRelocate();
+  } catch (...) {
+    UnlockUpdate();
+    throw;
+  }
+  UnlockUpdate();
+}
+
 void TNvGrid::SetScale(TNvScale Value) {
   if (Value == FScale) return;
   FScale = Value;

@@ -118,6 +118,10 @@ class TNvGrid : public QFrame, public INvSheetUser {
   // Published properties.
   TNvSheet* GetSheet() const { return FSheet; }
   void SetSheet(TNvSheet* Value);
+  // For a form loader: called once all properties are set, it rebuilds the zoomed size lists and the pane sizes
+  // for both axes from the bound sheet, so that sizes set on the sheet while the properties were read without
+  // notice to the grid show. The grid is a QWidget, not a streamed component, so the loader calls it itself.
+  void Loaded();
   TNvScale GetScale() const { return FScale; }
   void SetScale(TNvScale Value);
   TNvOptions GetOptions() const { return FOptions; }

@@ -93,6 +93,9 @@ TNvView::TNvView(TNvGrid* Grid, TNvSector Sector)
       Bar->setTracking(false);
       Bar->setFocusPolicy(Qt::NoFocus);
       Bar->setCursor(Qt::ArrowCursor);
+      // An opaque bar: a repaint of the bar (its thumb moves with nearly every step over a short sheet) then
+      // does not make Qt paint the pane under it first.
+      Bar->setAutoFillBackground(true);
       Bar->hide();
       connect(Bar, &QAbstractSlider::actionTriggered, this, [this, Axis](int Action) { ScrollBarAction(Axis, Action); });
       connect(Bar, &QAbstractSlider::sliderMoved, this, [this, Axis](int Value) { ScrollBarMoved(Axis, Value); });

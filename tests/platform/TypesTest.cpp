@@ -61,6 +61,21 @@ TEST(Rect, OffsetAndInflateMoveAllSides) {
   EXPECT_TRUE(IsRectEmpty(R));
 }
 
+TEST(Coordinate, ClampToInt32SticksToTheLimitsInsteadOfWrapping) {
+  struct Case { int64_t Value; int32_t Expected; };
+  const Case Cases[] = {
+      {0, 0},
+      {-5, -5},
+      {int64_t{INT32_MAX}, INT32_MAX},
+      {int64_t{INT32_MAX} + 1, INT32_MAX},
+      {int64_t{INT32_MIN}, INT32_MIN},
+      {int64_t{INT32_MIN} - 1, INT32_MIN},
+      {std::numeric_limits<int64_t>::max(), INT32_MAX},
+      {std::numeric_limits<int64_t>::min(), INT32_MIN},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(ClampToInt32(C.Value), C.Expected) << C.Value;
+}
+
 enum TTestItem { tiA, tiB, tiC, tiD, tiLast = 63 };
 using TTestSet = TSet<TTestItem>;
 

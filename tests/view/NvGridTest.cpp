@@ -115,6 +115,29 @@ TEST_F(GridTest, SheetSizeChangesResizeThePanes) {
   EXPECT_EQ(Grid.GetSizeIndex(), 0);
 }
 
+// A form loader sets the sheet's sizes without a word to the grid; Loaded brings the zoomed lists, the pane
+// sizes and the layout in line for both axes and repaints.
+TEST_F(GridTest, LoadedRebuildsZoomedSizesOfBothAxes) {
+  Grid.SetScale(200);
+  Sheet->GetSizeList(sCols, true).SetInt(2, 100);
+  Sheet->GetSizeList(sRows, false).SetInt(0, 30);
+  EXPECT_EQ(Grid.GetSizeList(sCols, true)->GetInt(2), 128);  // not yet seen
+  ResetPaints();
+  Grid.Loaded();
+  EXPECT_EQ(Grid.GetSizeList(sCols, true)->GetInt(2), 200);
+  EXPECT_EQ(Grid.GetSizeList(sRows, false)->GetInt(0), 60);
+  EXPECT_EQ(Pane(sClient)->GetSize(), TPoint(2 * (9 * 64 + 100), 2 * 20 * 20));
+  EXPECT_EQ(Pane(sCols)->GetSize().Y, 60);
+  EXPECT_EQ(Pane(sTitle)->height(), 60);
+  EXPECT_EQ(Pane(sClient)->y(), Grid.contentsRect().top() + 60);
+  // Positions past the changed entry come from the rebuilt index.
+  TPoint Cell;
+  EXPECT_TRUE(Pane(sClient)->ClientToCell({2 * 2 * 64 + 150, 0}, false, Cell));
+  EXPECT_EQ(Cell.X, 2);
+  Flush();
+  EXPECT_GT(Pane(sClient)->GetPaintCount(), 0);
+}
+
 TEST_F(GridTest, CellSizeChangeWithEqualZoomedSizeChangesNothing) {
   Grid.SetScale(50);
   ResetPaints();
