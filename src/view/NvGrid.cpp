@@ -148,7 +148,9 @@ void TNvGrid::UpdatePaneSizes() {
   AlignControls();
 }
 
-void TNvGrid::Loaded() {
+void TNvGrid::Loaded() { RebuildLayout(); }
+
+void TNvGrid::RebuildLayout() {
   LockUpdate();
   try {
     RebuildSizes({});
@@ -164,16 +166,7 @@ void TNvGrid::Loaded() {
 void TNvGrid::SetScale(TNvScale Value) {
   if (Value == FScale) return;
   FScale = Value;
-  LockUpdate();
-  try {
-    RebuildSizes({});
-    LayoutChanged();
-    if (FEditor) EditorRelocate();
-  } catch (...) {
-    UnlockUpdate();
-    throw;
-  }
-  UnlockUpdate();
+  RebuildLayout();
 }
 
 void TNvGrid::SetOptions(TNvOptions Value) {

@@ -99,6 +99,8 @@ class TNvGrid : public QFrame, public INvSheetUser {
   void Init();
   void Done();
   void RebuildSizes(TNvAxises Axes);
+  // Rebuilds the zoomed sizes of both axes, the pane layout and the editor's place, with one repaint.
+  void RebuildLayout();
   void UpdatePaneSizes();
   void DoDisconnect();
   void PrepareSheetData();

@@ -432,6 +432,14 @@ struct TBlockWriter {
     Int(TNvManager::HashCodeOf(Source.GetCellClass()));
     Source.SaveToStream(Stream);
   }
+  // Loads the block into the client section of Sheet, which must stay consistent.
+  void LoadInto(TNvSheet& Sheet) {
+    UseStringCells(Sheet);
+    TNvSection* T = Sheet.GetSection(sClient);
+    Stream.SetPosition(0);
+    T->Load(Stream);
+    T->CheckConsistency();
+  }
 };
 
 TEST_F(SectionTest, APositionNamedTwiceInABlockTakesOnlyTheLaterRecord) {
@@ -446,11 +454,7 @@ TEST_F(SectionTest, APositionNamedTwiceInABlockTakesOnlyTheLaterRecord) {
   Block.Int(-1);
   Block.Int(-1);
   TNvSheet Other;
-  UseStringCells(Other);
-  TNvSection* T = Other.GetSection(sClient);
-  Block.Stream.SetPosition(0);
-  T->Load(Block.Stream);
-  T->CheckConsistency();
+  Block.LoadInto(Other);
   EXPECT_EQ(Other.GetString(2, 4), "second");
   EXPECT_EQ(Other.GetPeekCell(2, 4)->GetHorzAlign(), Second->GetHorzAlign());
   NvManager()->UnregisterCellClasses({TTestStringCell::ClassType()});
@@ -469,11 +473,7 @@ TEST_F(SectionTest, ACellThatABlockPutsInsideAMergedAreaIsDropped) {
   Block.Int(-1);
   Block.Int(-1);
   TNvSheet Other;
-  UseStringCells(Other);
-  TNvSection* T = Other.GetSection(sClient);
-  Block.Stream.SetPosition(0);
-  T->Load(Block.Stream);
-  T->CheckConsistency();
+  Block.LoadInto(Other);
   EXPECT_EQ(Other.GetString(2, 0), "corner");
   EXPECT_TRUE(Other.GetPeekCell(0, 0)->HasState(csUnited));
   NvManager()->UnregisterCellClasses({TTestStringCell::ClassType()});
