@@ -325,35 +325,21 @@ void TGraphic::Assign(const TPersistent* Source) {
   if (FOnChange) FOnChange();
 }
 
-void TBitmap::ReadDimensions() {
-  TSize S = ReadBmpSize(THeader(FData.data(), FData.size(), "bitmap"));
-  FWidth = S.Width;
-  FHeight = S.Height;
+namespace {
+// Reads the size of Kind's header in Data with Read, into Width and Height.
+void Measure(const std::vector<uint8_t>& Data, const char* Kind, TSize (*Read)(const THeader&), int32_t& Width,
+             int32_t& Height) {
+  TSize S = Read(THeader(Data.data(), Data.size(), Kind));
+  Width = S.Width;
+  Height = S.Height;
 }
+}  // namespace
 
-void TJPEGImage::ReadDimensions() {
-  TSize S = ReadJpegSize(THeader(FData.data(), FData.size(), "JPEG"));
-  FWidth = S.Width;
-  FHeight = S.Height;
-}
-
-void TPngImage::ReadDimensions() {
-  TSize S = ReadPngSize(THeader(FData.data(), FData.size(), "PNG"));
-  FWidth = S.Width;
-  FHeight = S.Height;
-}
-
-void TIcon::ReadDimensions() {
-  TSize S = ReadIcoSize(THeader(FData.data(), FData.size(), "icon"));
-  FWidth = S.Width;
-  FHeight = S.Height;
-}
-
-void TMetafile::ReadDimensions() {
-  TSize S = ReadMetafileSize(THeader(FData.data(), FData.size(), "metafile"));
-  FWidth = S.Width;
-  FHeight = S.Height;
-}
+void TBitmap::ReadDimensions() { Measure(FData, "bitmap", ReadBmpSize, FWidth, FHeight); }
+void TJPEGImage::ReadDimensions() { Measure(FData, "JPEG", ReadJpegSize, FWidth, FHeight); }
+void TPngImage::ReadDimensions() { Measure(FData, "PNG", ReadPngSize, FWidth, FHeight); }
+void TIcon::ReadDimensions() { Measure(FData, "icon", ReadIcoSize, FWidth, FHeight); }
+void TMetafile::ReadDimensions() { Measure(FData, "metafile", ReadMetafileSize, FWidth, FHeight); }
 
 std::unique_ptr<TGraphic> CreateGraphic(const std::string& ClassName) {
   if (ClassName == "TBitmap") return std::make_unique<TBitmap>();
