@@ -1,0 +1,19 @@
+#include "editors/NvEditMessages.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+namespace nv {
+
+int32_t NvPerformCell(QWidget* Editor, uint32_t Msg, TNvCell* Cell, TColor ErrorColor) {
+  TNvCellMessage Message(Msg, Cell, Msg == NvLoadCell ? ErrorColor : 0);
+  QCoreApplication::sendEvent(Editor, &Message);
+  return Message.Result;
+}
+
+void NvPerformLayout(QWidget* Editor, const TNvLayout* Layout) {
+  TNvLayoutMessage Message(Layout);
+  QCoreApplication::sendEvent(Editor, &Message);
+}
+
+}  // namespace nv
