@@ -14,13 +14,17 @@
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cells/NvCellRegistry.h"
 #include "model/NvPaint.h"
 #include "model/NvPrint.h"
+#include "model/NvLimits.h"
 #include "model/NvSheet.h"
+#include "platform/Streams.h"
+#include "platform/Utf8.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtPrinter.h"
 
@@ -39,6 +43,7 @@ constexpr const char* Usage =
     "  --dpi N             printer resolution, 72 to 2400 (default 300)\n"
     "  --paper NAME        A4, A3, A5, Letter or Legal (default A4)\n"
     "  --landscape         landscape pages\n"
+    "  --max-pages N       refuse to print more than N pages (default 10000)\n"
     "PNG options:\n"
     "  --zoom PERCENT      25 to 500 (default 100)\n"
     "  --max-pixels N      refuse images wider or higher than N pixels (default 16384)\n";
@@ -53,6 +58,13 @@ struct TOptions {
   bool Landscape = false;
   int32_t Zoom = 100;
   int32_t MaxPixels = 16384;
+  int32_t MaxPages = NvMaxPrintPages;
+};
+
+// A request the sheet cannot meet, found while an output file is being made: main reports it like a usage
+// error once the temporary file is gone.
+struct TUsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 [[noreturn]] void Fail(const std::string& Message) {
@@ -124,6 +136,8 @@ TOptions Parse(int argc, char** argv) {
       O.Landscape = true;
     } else if (A == "--zoom") {
       O.Zoom = Number(Value(i), "The zoom", 25, 500);
+    } else if (A == "--max-pages") {
+      O.MaxPages = Number(Value(i), "The page limit", 1, 1000000);
     } else if (A == "--max-pixels") {
       O.MaxPixels = Number(Value(i), "The image limit", 1, 65535);
     } else if (!A.empty() && A[0] == '-') {
@@ -154,8 +168,30 @@ QPageSize::PageSizeId PaperId(const std::string& Name) {
   Fail("Unknown paper \"" + Name + "\": A4, A3, A5, Letter or Legal.");
 }
 
+void PrintPdfTo(TNvSheet& Sheet, const TOptions& O, const std::string& FileName);
+
+// Whether the file at Name ends like a complete PDF: a writer that ran out of room stops before "%%EOF".
+bool EndsLikePdf(const std::string& Name) {
+  std::FILE* F = std::fopen(Name.c_str(), "rb");
+  if (!F) return false;
+  char Tail[64] = {};
+  size_t Got = 0;
+  if (std::fseek(F, -static_cast<long>(sizeof Tail), SEEK_END) != 0) std::fseek(F, 0, SEEK_SET);
+  Got = std::fread(Tail, 1, sizeof Tail, F);
+  std::fclose(F);
+  return std::string(Tail, Got).find("%%EOF") != std::string::npos;
+}
+
+// Prints into a temporary file beside the output, which replaces the output only when complete.
 void PrintPdf(TNvSheet& Sheet, const TOptions& O) {
-  TQtPrinter Printer(O.Output, O.Dpi);
+  ReplaceFileAtomically(O.Output, [&](const std::string& TempName) {
+    PrintPdfTo(Sheet, O, TempName);
+    return EndsLikePdf(TempName);
+  });
+}
+
+void PrintPdfTo(TNvSheet& Sheet, const TOptions& O, const std::string& FileName) {
+  TQtPrinter Printer(FileName, O.Dpi);
   QPrinter& Q = Printer.GetQPrinter();
   Q.setPageSize(QPageSize(PaperId(O.Paper)));
   Q.setPageOrientation(O.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -174,9 +210,12 @@ void PrintPdf(TNvSheet& Sheet, const TOptions& O) {
     Sheet.SetPrinter();
     int32_t Count = Sheet.PrintPageCount();
     int32_t To = O.ToPage ? O.ToPage : Count;
-    if (O.FromPage > Count) Fail("The sheet has " + std::to_string(Count) + " pages; there is no page " +
+    if (O.FromPage > Count) throw TUsageError("The sheet has " + std::to_string(Count) + " pages; there is no page " +
                                  std::to_string(O.FromPage) + ".");
     if (To > Count) To = Count;
+    if (int64_t{To} - O.FromPage + 1 > O.MaxPages)
+      throw TUsageError("The job would print " + std::to_string(int64_t{To} - O.FromPage + 1) + " pages, more than " +
+           std::to_string(O.MaxPages) + "; choose pages with --pages or raise --max-pages.");
     Sheet.PrintPages(O.FromPage, To);
     std::printf("%s: pages %d to %d of %d\n", O.Output.c_str(), O.FromPage, To, Count);
   } catch (...) {
@@ -193,7 +232,7 @@ void DrawPng(TNvSheet& Sheet, const TOptions& O) {
   for (int Axis = 0; Axis < 2; ++Axis)
     for (int Kind = 0; Kind < 2; ++Kind)
       NvScaleSizeList(Sheet.GetSizeList(static_cast<TNvAxis>(Axis), Kind == 1), O.Zoom, Sizes[Axis][Kind]);
-  auto Total = [](const TNvSizeList& L) { return int64_t{L.SummTo(L.GetCount())}; };
+  auto Total = [](const TNvSizeList& L) { return L.SummTo64(L.GetCount()); };
   int64_t TW = Total(Sizes[sCols][0]), TH = Total(Sizes[sRows][0]);
   int64_t W = TW + Total(Sizes[sCols][1]), H = TH + Total(Sizes[sRows][1]);
   if (W > O.MaxPixels || H > O.MaxPixels)
@@ -224,8 +263,11 @@ void DrawPng(TNvSheet& Sheet, const TOptions& O) {
         TRect Common;
         if (!IntersectRect(Common, U->GetBounds(), PS.Area)) continue;
         const TRect& B = U->GetBounds();
-        U->GetPaintRect() = Rect(PS.Rect.Left + Cols.SummTo(B.Left), PS.Rect.Top + Rows.SummTo(B.Top),
-                                 PS.Rect.Left + Cols.SummTo(B.Right), PS.Rect.Top + Rows.SummTo(B.Bottom));
+        auto At = [](int32_t Origin, const TNvSizeList& L, int32_t Line) {
+          return ClampToInt32(Origin + L.SummTo64(Line));
+        };
+        U->GetPaintRect() = Rect(At(PS.Rect.Left, Cols, B.Left), At(PS.Rect.Top, Rows, B.Top),
+                                 At(PS.Rect.Left, Cols, B.Right), At(PS.Rect.Top, Rows, B.Bottom));
         PS.Unions.push_back(U);
       }
       Canvas.SetBrush({bsSolid, ColorToRGB(Section.GetDefaultColor())});
@@ -233,7 +275,10 @@ void DrawPng(TNvSheet& Sheet, const TOptions& O) {
       TNvSectionPainter(Section).PaintRect(PS);
     }
   }
-  if (!Image.save(QString::fromStdString(O.Output), "PNG")) Fail("The image \"" + O.Output + "\" cannot be written.");
+  // The image goes to a temporary file beside the output, which it replaces only once complete.
+  ReplaceFileAtomically(O.Output, [&](const std::string& TempName) {
+    return Image.save(QString::fromStdString(TempName), "PNG");
+  });
   std::printf("%s: %lld x %lld pixels at %d %%\n", O.Output.c_str(), static_cast<long long>(W),
               static_cast<long long>(H), O.Zoom);
 }
@@ -249,10 +294,15 @@ int main(int argc, char** argv) {
   try {
     TNvSheet Sheet;
     Sheet.LoadFromFile(O.Input);
+    for (const std::string& Warning : Sheet.GetLoadWarnings())
+      std::fprintf(stderr, "nvfprint: warning: %s: %s\n", O.Input.c_str(), EscapeBytes(Warning, 4096).c_str());
     if (EndsWith(O.Output, ".pdf"))
       PrintPdf(Sheet, O);
     else
       DrawPng(Sheet, O);
+  } catch (const TUsageError& E) {
+    std::fprintf(stderr, "nvfprint: %s\n", E.what());
+    return 2;
   } catch (const std::exception& E) {
     std::fprintf(stderr, "nvfprint: %s\n", E.what());
     return 1;

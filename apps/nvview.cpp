@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -33,6 +35,8 @@
 #include "cells/NvCellRegistry.h"
 #include "platform/Exceptions.h"
 #include "platform/Font.h"
+#include "platform/Streams.h"
+#include "platform/Utf8.h"
 #include "view/NvGrid.h"
 #include "view/NvView.h"
 
@@ -219,6 +223,8 @@ class TViewerWindow : public QMainWindow {
       std::cerr << "nvview: " << FileName << ": " << E.what() << "\n";
       return false;
     }
+    for (const std::string& Warning : Sheet->GetLoadWarnings())
+      std::cerr << "nvview: warning: " << FileName << ": " << EscapeBytes(Warning, 4096) << "\n";
     for (TNvGrid* G : FGrids)
       if (G) G->SetSheet(Sheet.get());
     FSheet = std::move(Sheet);
@@ -268,8 +274,15 @@ int main(int argc, char** argv) {
   Window.show();
   if (!Shot.empty()) {
     QApplication::processEvents();
-    if (!Window.grab().save(QString::fromStdString(Shot))) {
-      std::cerr << "nvview: cannot write " << Shot << "\n";
+    // The picture replaces the file only once it is written whole.
+    try {
+      QPixmap Picture = Window.grab();
+      ReplaceFileAtomically(Shot, [&](const std::string& TempName) {
+        QByteArray Format = QFileInfo(QString::fromStdString(Shot)).suffix().toLatin1().toUpper();
+        return Picture.save(QString::fromStdString(TempName), Format.isEmpty() ? "PNG" : Format.constData());
+      });
+    } catch (const std::exception& E) {
+      std::cerr << "nvview: cannot write " << Shot << ": " << E.what() << "\n";
       return 1;
     }
     return 0;
