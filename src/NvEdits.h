@@ -5,3 +5,4 @@
 #include "editors/MaskEdit.h"
 #include "editors/NvEditMessages.h"
 #include "editors/NvEdits.h"
+#include "editors/NvEditsEx.h"
