@@ -5,4 +5,3 @@
 #include "editors/MaskEdit.h"
 #include "editors/NvEditMessages.h"
 #include "editors/NvEdits.h"
-#include "editors/NvEditsEx.h"
