@@ -122,7 +122,6 @@ void TNvPickList::Popup() {
   setVerticalScrollBarPolicy(Cropped ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   setGeometry(QRect(Pos, QSize(Width, Height)));
   show();
-  raise();
   if (currentItem()) scrollToItem(currentItem());
   FListVisible = true;
   qApp->installEventFilter(this);
