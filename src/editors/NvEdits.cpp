@@ -402,6 +402,8 @@ void TNvSpinNumEdit::keyPressEvent(QKeyEvent* Event) {
 TNvMemo::TNvMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
   setFrameShape(QFrame::NoFrame);
   setTabChangesFocus(true);
+  // A cell's text sits close to its borders; the default margin would push one line out of a row.
+  document()->setDocumentMargin(1);
 }
 
 TNvEditClass TNvMemo::ClassType() { return NvMemoClass(); }

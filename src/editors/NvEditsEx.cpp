@@ -182,6 +182,8 @@ TNvRichEdit::TNvRichEdit(QWidget* Parent) : QTextEdit(Parent) {
   setTabChangesFocus(true);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A cell's text sits close to its borders; the default margin would make one line taller than a row.
+  document()->setDocumentMargin(1);
   connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
           [this] { RequestSize(); });
 }
