@@ -10,6 +10,7 @@
 #include <string>
 
 #include "PaintTestSupport.h"
+#include "platform/qt/QtColors.h"
 #include "platform/qt/QtPrinter.h"
 
 using namespace nv;
@@ -111,7 +112,9 @@ TEST_F(NvfPrintTest, PngShowsTheWholeSheetAtTheZoom) {
   ASSERT_FALSE(Image.isNull());
   EXPECT_EQ(Image.width(), (60 + 12 * 100) * 3 / 2);
   EXPECT_EQ(Image.height(), 81 * 22);  // 15 * 150 / 100 for each row
-  // The title column is 90 pixels wide: the first client column's grid line is 150 pixels further.
+  // The title column is 90 pixels wide: the first client column's grid line is 150 pixels further. System
+  // colors come from the application's palette, as in the grid.
+  InstallApplicationPalette();
   QRgb Line = qRgb(GetRValue(ColorToRGB(clBtnFace)), GetGValue(ColorToRGB(clBtnFace)), GetBValue(ColorToRGB(clBtnFace)));
   EXPECT_EQ(Image.pixel(90 + 149, 100), Line);
   EXPECT_NE(Image.pixel(90 + 148, 100), Line);
