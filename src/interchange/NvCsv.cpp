@@ -434,10 +434,15 @@ TNvInterchangeReport NvImportCsvFile(TNvSheet& Sheet, const std::string& FileNam
 
 namespace {
 
+// The shortest text that reads back as the same double, and as a decimal: a whole number gets ".0", so that
+// a reader does not type it as an integer.
 std::string RawDouble(double V) {
   char Buffer[64];
   auto [End, Error] = std::to_chars(Buffer, Buffer + sizeof Buffer, V);
-  return Error == std::errc() ? std::string(Buffer, End) : FloatToStr(V);
+  if (Error != std::errc()) return FloatToStr(V);
+  std::string S(Buffer, End);
+  if (std::isfinite(V) && S.find_first_of(".e") == std::string::npos) S += ".0";
+  return S;
 }
 
 std::string RawCurrency(TCurrency C) {

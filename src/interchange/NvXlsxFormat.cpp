@@ -41,8 +41,10 @@ std::vector<std::string> Sections(std::string_view S, bool SingleQuotes, bool Ba
 }
 
 // Literal text in a workbook format: characters that stand for themselves as they are, others quoted.
-void XlsxLiteral(std::string& Out, std::string_view Text) {
-  static const std::string_view Plain = "$-+/():!^&'~{}<>= ";
+void XlsxLiteral(std::string& Out, std::string_view Text, bool InDate = false) {
+  // In a date format points and commas are plain text too; in a number format they would be the decimal
+  // point and grouping.
+  const std::string_view Plain = InDate ? "$-+/():!^&'~{}<>= .," : "$-+/():!^&'~{}<>= ";
   std::string Run;
   auto Flush = [&] {
     if (Run.empty()) return;
@@ -65,8 +67,10 @@ void XlsxLiteral(std::string& Out, std::string_view Text) {
   Flush();
 }
 
-// Literal text in the sheet's languages: letters and the characters with a meaning quoted.
+// Literal text in the sheet's languages: letters and the characters with a meaning quoted. A colon or slash
+// stays plain where the settings' separator is that character anyway.
 void SheetLiteral(std::string& Out, std::string_view Text) {
+  const TFormatSettings& Fs = FormatSettings();
   std::string Run;
   auto Flush = [&] {
     if (Run.empty()) return;
@@ -79,7 +83,7 @@ void SheetLiteral(std::string& Out, std::string_view Text) {
     if (C == '"') {
       Flush();
       Out += "'\"'";
-    } else if (IsAlpha(C) || C == '/' || C == ':' || C == '\'' || C == '0' || C == '#' || C == '.' || C == ',' ||
+    } else if (IsAlpha(C) || (C == '/' && Fs.DateSeparator != '/') || (C == ':' && Fs.TimeSeparator != ':') || C == '\'' || C == '0' || C == '#' || C == '.' || C == ',' ||
                C == ';' || C == '%') {
       Run += C;
     } else {
@@ -220,14 +224,15 @@ bool DateToXlsx(std::string_view F, std::string& Out, int Depth) {
         if (Lower(F[i + k]) != W[k]) return false;
       return true;
     };
-    if (Starts("am/pm") || Starts("ampm")) {
-      T.push_back({'a', 0, "AM/PM"});
-      i += Starts("ampm") ? 4 : 5;
+    if (Starts("am/pm") || Starts("a/p")) {
+      size_t N = Starts("a/p") ? 3 : 5;
+      T.push_back({'a', 0, std::string(F.substr(i, N))});  // in the letter case written
+      i += N;
       continue;
     }
-    if (Starts("a/p")) {
-      T.push_back({'a', 0, "A/P"});
-      i += 3;
+    if (Starts("ampm")) {
+      T.push_back({'a', 0, "AM/PM"});
+      i += 4;
       continue;
     }
     if (L == 'd' || L == 'm' || L == 'y' || L == 'h' || L == 'n' || L == 's' || L == 'z' || L == 't' || L == 'c') {
@@ -274,7 +279,7 @@ bool DateToXlsx(std::string_view F, std::string& Out, int Depth) {
   for (size_t k = 0; k < T.size(); ++k) {
     const TDateToken& Tk = T[k];
     switch (Tk.Kind) {
-      case 'L': XlsxLiteral(R, Tk.Text); break;
+      case 'L': XlsxLiteral(R, Tk.Text, true); break;
       case 'X': R += Tk.Text; break;
       case 'a': R += Tk.Text; break;
       case 'd':
@@ -545,7 +550,7 @@ bool NvXlsxFormatToDate(std::string_view Code, std::string& Format) {
       case 'a': R += Tk.Text; break;
       case '.':
         // Fractions of a second.
-        if (Prev(k + 1) == 's' && k + 1 < T.size() && T[k + 1].Kind == 'P') {
+        if (Prev(k) == 's' && k + 1 < T.size() && T[k + 1].Kind == 'P') {
           R += ".zzz";
           while (k + 1 < T.size() && T[k + 1].Kind == 'P') ++k;
         } else {

@@ -657,6 +657,8 @@ class TWorkbookReader {
       }
     }
     if (Formula) FReport.Skip("formulas (cached values imported)");
+    // An empty value (a formula that was never calculated) is no value; an empty inline string is one.
+    if (HasValue && !Inline && Value.empty()) HasValue = false;
     if (HasValue) {
       if (T == QLatin1StringView("s")) {
         char* End = nullptr;
