@@ -1337,6 +1337,8 @@ void TNvView::CharTyped(QKeyEvent* Event) {
   char16_t First = Text.at(0).unicode();
   // Typing opens the editor on the current cell with the character; Backspace opens it emptied.
   if (First == 8 || First >= 32) {
+    // The editor opens in the mode typing gives, so that the mode is reported once, as emEnter.
+    if (!GetEditing() && FGrid->GetEditView() == this && CanEdit(FCurrent)) FGrid->SetEnteringMode(true);
     if (FSection) SetEditCoord(FCurrent);
     if (GetEditing()) {
       FGrid->EditorShowWithChar(Text, Event->key());
