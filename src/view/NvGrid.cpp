@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "editors/NvEditMessages.h"
+#include "editors/NvEdits.h"
 #include "model/NvCell.h"
 #include "model/NvManager.h"
 #include "model/NvPaint.h"
@@ -36,6 +37,8 @@ namespace nv {
 TNvGrid::TNvGrid(QWidget* Parent) : QFrame(Parent) { Init(); }
 
 void TNvGrid::Init() {
+  // The editor classes get their controls before the first cell is edited.
+  NvEditorsStartup();
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setFocusPolicy(Qt::StrongFocus);
   // The system colors of the model are the application's palette.
@@ -582,6 +585,8 @@ void TNvGrid::SetEditorParent(QWidget* Value) {
 bool TNvGrid::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched != FEditor || !FEditCell || Event->type() != QEvent::KeyPress) return QFrame::eventFilter(Watched, Event);
   auto* K = static_cast<QKeyEvent*>(Event);
+  // An editor may keep a key it needs itself (a masked editor's caret keys inside its text).
+  if (NvEditorWantsKey(FEditor, K)) return false;
   int Key = K->key();
   TShiftState Shift;
   if (K->modifiers() & Qt::ShiftModifier) Shift.Include(ssShift);

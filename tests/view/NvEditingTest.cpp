@@ -343,3 +343,27 @@ TEST_F(EditingTest, ClosingFromTheSheetTheProgramAndOutside) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library's own masked editor, registered for string cells, in the same loop.
+TEST_F(EditingTest, TheMaskedEditorEditsStringCells) {
+  NvMaskEditClass()->CreateEditor = Install.Previous;
+  ASSERT_NE(NvMaskEditClass()->CreateEditor, nullptr);
+  Client()->SetCurrent({2, 2});
+  Type("7");
+  ASSERT_NE(Grid.GetEditor(), nullptr);
+  EXPECT_EQ(Grid.GetEditorClass(), NvMaskEditClass());
+  EXPECT_EQ(Grid.GetEditMode(), emEnter);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Sheet->GetString(2, 2), "7");
+  EXPECT_EQ(Client()->GetCurrent(), (TPoint{2, 3}));
+  // An incomplete masked input is saved as typed and marks the cell.
+  Sheet->GetCell(2, 3)->SetFormat("000;1;_");
+  Type("1");
+  QTest::mouseClick(Client(), Qt::LeftButton, {}, CentreOf(Client(), {4, 4, 5, 5}));
+  EXPECT_TRUE(Sheet->GetCell(2, 3)->HasState(csError));
+  EXPECT_EQ(Sheet->GetString(2, 3).substr(0, 1), "1");
+}
+
+}  // namespace
