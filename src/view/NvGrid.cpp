@@ -762,7 +762,8 @@ void TNvGrid::NvSelecting(TNvView* View, TPoint P, TShiftState Shift) {
   View->ClientToCell(P, true, C);
   if (FPhase == pInit) {
     FPressDouble = Shift.Contains(ssDouble);
-    if (!Shift.Contains(ssShift)) {
+    // Shift keeps the current cell as the anchor, unless a full reset left one that cannot be selected.
+    if (!Shift.Contains(ssShift) || !View->CanSelect(View->GetCurrent())) {
       View->SetCurrent(C);
       if (FPressDouble) SetEditMode(emEnter);
     }

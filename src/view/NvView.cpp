@@ -865,6 +865,16 @@ void TNvView::Select(TRect A, TPoint PrevCurrent, TNvView* Source) {
     }
     Client->MoveCurrent(ClientCell, false, true);
     Client->Select(ClientArea, Client->GetCurrent(), this);
+    // The current cell stays inside the selection: where the title's first cell cannot be selected (hidden,
+    // protected, inside a merged area), the first selectable cell of the area is; with none, the client keeps
+    // its current cell alone.
+    TRect S = Client->GetSelRect();
+    TPoint Cur = Client->GetCurrent();
+    if (!IsRectEmpty(S) && !PtInRect(S, Cur)) {
+      TPoint T;
+      if (Client->FindFirst(S, T)) Client->MoveCurrent(T, false, true);
+      else Client->Select(Area(Cur, Cur), Cur, this);
+    }
   } else if (FSector == sClient && Edit) {
     for (TNvSector S : {sCols, sRows, sTitle}) {
       TNvView* Title = FGrid->GetView(S);
@@ -1021,6 +1031,21 @@ bool TNvView::StepIn(TPoint& Q, TNvDirection Dir, const TRect& R, bool Wrap) con
     default:
       return false;
   }
+}
+
+bool TNvView::FindFirst(const TRect& A, TPoint& C) const {
+  TRect R = A;
+  if (!FSection || !CropArea(R)) return false;
+  TPoint Q = R.TopLeft();
+  int64_t Limit = int64_t{R.Right - R.Left} * (R.Bottom - R.Top);
+  for (int64_t Steps = 0; Steps < Limit; ++Steps) {
+    if (CanSelect(Redirect(Q)) && PtInRect(R, Redirect(Q))) {
+      C = Redirect(Q);
+      return true;
+    }
+    if (!StepIn(Q, dRight, R, true) || Q == R.TopLeft()) return false;
+  }
+  return false;
 }
 
 bool TNvView::FindNext(TPoint& C, TNvDirection Dir, bool InSelection) const {

@@ -205,6 +205,8 @@ class TNvView : public QWidget, public INvSelectionOwner {
   // selection is more than one cell (always wrapping), else within the section (wrapping with oWrapKeys).
   // On success Cell is the position reached, which may lie inside a merged area.
   bool FindNext(TPoint& Cell, TNvDirection Dir, bool InSelection) const;
+  // The first selectable cell of an area, row by row; false when it holds none.
+  bool FindFirst(const TRect& Area, TPoint& Cell) const;
   // Shift + a navigation key: the far corner of the selection moves, the current cell stays the anchor.
   void ProcessSelect(int Key);
   virtual void CellClick(TPoint Cell);
