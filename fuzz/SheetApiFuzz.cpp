@@ -31,8 +31,8 @@ class TInput {
   // An argument: mostly the values at the edges of the limits and of 32 bits, sometimes a small number.
   int32_t Arg() {
     static const int32_t Edges[] = {INT32_MIN, INT32_MIN + 1, -65536, -2, -1, 0, 1, 2, 3, 5, 16, 100, 255, 256,
-                                    65535, 65536, NvMaxTitleLines, NvMaxCols - 1, NvMaxCols, NvMaxRows - 1,
-                                    NvMaxRows, NvMaxRows + 1, 16776960, INT32_MAX - 1, INT32_MAX};
+                                    65535, 65536, NvMaxTitleLines, NvMaxSheetCols - 1, NvMaxSheetCols, NvMaxSheetRows - 1,
+                                    NvMaxSheetRows, NvMaxSheetRows + 1, 16776960, INT32_MAX - 1, INT32_MAX};
     uint8_t B = Byte();
     if (B < 2 * std::size(Edges)) return Edges[B % std::size(Edges)];
     return static_cast<int32_t>(B) - 2 * static_cast<int32_t>(std::size(Edges));

@@ -2,7 +2,7 @@
 // inside them, so that whatever the library writes it reads back, and so that the position and size
 // arithmetic of painting, printing and the grid stays far from 32-bit overflow:
 //
-//   lines      NvMaxCols sheet columns and NvMaxRows sheet rows (the reach of the lists that hold their
+//   lines      NvMaxSheetCols sheet columns and NvMaxSheetRows sheet rows (the reach of the lists that hold their
 //              sizes and cells), NvMaxTitleLines title lines per axis;
 //   sizes      every single size (a line's, the default and the maximum) lies in 0..NvMaxLineSize pixels;
 //   extent     the title lines and sheet lines of one axis add up to at most NvMaxExtent pixels, so that a
@@ -24,8 +24,8 @@
 
 namespace nv {
 
-inline constexpr int32_t NvMaxCols = 65535 * 16;      // 1,048,560
-inline constexpr int32_t NvMaxRows = 1048576;
+inline constexpr int32_t NvMaxSheetCols = 65535 * 16;      // 1,048,560
+inline constexpr int32_t NvMaxSheetRows = 1048576;
 inline constexpr int32_t NvMaxTitleLines = 1024;
 inline constexpr int32_t NvMaxLineSize = 65535;
 inline constexpr int64_t NvMaxExtent = int64_t{1} << 28;  // 268,435,456 pixels
@@ -35,7 +35,7 @@ inline constexpr int32_t NvMaxStringLength = TNvStream::MaxStringLength;  // 1,0
 inline constexpr int32_t NvMaxPrintPages = 10000;
 
 // The sheet lines of an axis: 0 columns, 1 rows.
-constexpr int32_t NvMaxLines(int Axis) { return Axis == 0 ? NvMaxCols : NvMaxRows; }
+constexpr int32_t NvMaxLines(int Axis) { return Axis == 0 ? NvMaxSheetCols : NvMaxSheetRows; }
 
 // A size clamped to 0..NvMaxLineSize.
 constexpr int32_t NvClampSize(int64_t Value) {

@@ -405,7 +405,7 @@ TEST_F(SectionTest, LineBlocksReadAsOneCodeOnlyWhenEveryPositionHasIt) {
 
 TEST_F(SectionTest, AnAreaAsLargeAsTheSectionLoadsWithoutWalkingEveryPosition) {
   TMemoryStream Stream;
-  const int32_t Area[] = {0, 0, NvMaxCols, NvMaxRows};
+  const int32_t Area[] = {0, 0, NvMaxSheetCols, NvMaxSheetRows};
   uint8_t Flags = 1;
   Stream.WriteBuffer(&Flags, 1);
   int32_t One = 1;
