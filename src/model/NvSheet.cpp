@@ -141,7 +141,8 @@ void TNvSheet::SetMaxCellSize(TNvAxis Axis, int32_t Value) {
   if (Value > NvMaxLineSize) Value = NvMaxLineSize;
   if (Value == FMaxCellSize[Axis]) return;
   FMaxCellSize[Axis] = Value;
-  if (Value <= 0) return;
+  // A stream holds the sizes as they were saved, the maximum beside them: it changes none of them.
+  if (Value <= 0 || FStreamLoading) return;
   if (Value < GetDefCellSize(Axis)) {
     SetDefCellSize(Axis, Value);
     return;
