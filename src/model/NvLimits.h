@@ -30,7 +30,7 @@ inline constexpr int32_t NvMaxTitleLines = 1024;
 inline constexpr int32_t NvMaxLineSize = 65535;
 inline constexpr int64_t NvMaxExtent = int64_t{1} << 28;  // 268,435,456 pixels
 inline constexpr int32_t NvMaxUnions = 65536;
-inline constexpr int64_t NvMaxAreaCells = int64_t{1} << 24;  // 16,777,216 positions
+inline constexpr int64_t NvMaxAreaCells = int64_t{1} << 20;  // 1,048,576 positions: a column at the row limit
 inline constexpr int32_t NvMaxStringLength = TNvStream::MaxStringLength;  // 1,048,576 bytes
 inline constexpr int32_t NvMaxPrintPages = 10000;
 

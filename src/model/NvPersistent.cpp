@@ -125,7 +125,8 @@ void TNvPersistent::SetColor(TColor Value) { SetColorCode(sColor, static_cast<ui
 
 TNvFrame TNvPersistent::GetFrame() {
   bool Defined = false;
-  return static_cast<TNvFrame>(GetColorCode(sFrame, Defined) & 0x7Fu);
+  const uint32_t Code = GetColorCode(sFrame, Defined) & 0x7Fu;
+  return Code <= frBevelDown ? static_cast<TNvFrame>(Code) : frNone;
 }
 
 void TNvPersistent::SetFrame(TNvFrame Value) { SetColorCode(sFrame, static_cast<uint32_t>(Value)); }

@@ -571,7 +571,10 @@ void TNvSection::ClearAreaExcept(const TRect& Rect, const TNvCell* Keep) {
 void TNvSection::ClearArea(const TRect& Rect) { ClearAreaExcept(Rect, nullptr); }
 
 TNvFrame TNvSection::GetFrameData(int32_t Col, int32_t Row) const {
-  return FBaseStyle ? static_cast<TNvFrame>(FBaseStyle->GetColorCodeRaw(sFrame) & 0x7Fu) : frNone;
+  if (!FBaseStyle) return frNone;
+  // A code from a file may name no frame: it draws none.
+  const uint32_t Code = FBaseStyle->GetColorCodeRaw(sFrame) & 0x7Fu;
+  return Code <= frBevelDown ? static_cast<TNvFrame>(Code) : frNone;
 }
 
 void TNvSection::AddHint(const std::string& Text, const TNvCell* Cell) { FHints[Cell] = Text; }

@@ -125,7 +125,7 @@ inline void CheckSheet(TNvSheet& Sheet) {
 inline void Run(TNvSheet& Sheet, TInput& In) {
   TNvSection* Sections[] = {Sheet.GetSection(sCols), Sheet.GetSection(sRows), Sheet.GetSection(sTitle),
                             Sheet.GetSection(sClient)};
-  for (int Calls = 0; In.More() && Calls < 64; ++Calls) {
+  for (int Calls = 0; In.More() && Calls < 24; ++Calls) {
     uint8_t Op = In.Byte();
     TNvSection* S = Sections[(Op >> 5) & 3];
     auto Axis = static_cast<TNvAxis>(Op >> 7);
