@@ -169,14 +169,20 @@ inline void Run(TNvSheet& Sheet, TInput& In) {
           break;
         }
         case 12: S->ClearArea(R()); break;
-        case 13: {
-          TNvRange Range(S, R());
-          Range.SetValue(TVariant(int32_t{7}));
-          break;
-        }
+        case 13:
         case 14: {
-          TNvRange Range(S, R());
-          Range.SetHorzAlign(haCenter);
+          // A fill of up to a million cells inside the limits is allowed and bounded, but takes seconds under
+          // the fuzzing instrumentation; the suite covers it, the fuzzer keeps to smaller ones and to those
+          // the limits refuse.
+          TRect Fill = R();
+          const TPoint L = S->GetLimits();
+          const bool Inside = Fill.Left >= 0 && Fill.Top >= 0 && Fill.Right <= L.X && Fill.Bottom <= L.Y;
+          if (Inside && !IsRectEmpty(Fill) && int64_t{Fill.Right - Fill.Left} * (Fill.Bottom - Fill.Top) > 65536) break;
+          TNvRange Range(S, Fill);
+          if ((Op & 31) == 13)
+            Range.SetValue(TVariant(int32_t{7}));
+          else
+            Range.SetHorzAlign(haCenter);
           break;
         }
         case 15: S->Refresh(R()); break;
