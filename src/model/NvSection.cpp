@@ -586,7 +586,11 @@ std::string TNvSection::GetHint(const TNvCell* Cell) const {
 
 void TNvSection::RemoveHint(const TNvCell* Cell) { FHints.erase(Cell); }
 
-int32_t TNvSection::EnumCells(const TRect& Rect, bool Create, const TNvCellEnumProc& Proc, int32_t Data) {
+int32_t TNvSection::EnumCells(const TRect& ARect, bool Create, const TNvCellEnumProc& Proc, int32_t Data) {
+  // Positions outside the section's limits hold no cell and can make none; an empty rectangle holds none
+  // (however many rows it spans).
+  if (IsRectEmpty(ARect)) return 0;
+  const TRect Rect = ClampToLimits(ARect);
   int32_t Count = 0;
   bool Stop = false;
   auto Visit = [&](TPoint P) {
@@ -609,7 +613,9 @@ int32_t TNvSection::EnumCells(const TRect& Rect, bool Create, const TNvCellEnumP
   return Count;
 }
 
-int32_t TNvSection::EnumCoords(const TRect& Rect, const TNvCoordEnumProc& Proc, int32_t Data) {
+int32_t TNvSection::EnumCoords(const TRect& ARect, const TNvCoordEnumProc& Proc, int32_t Data) {
+  if (IsRectEmpty(ARect)) return 0;
+  const TRect Rect = ClampToLimits(ARect);
   int32_t Count = 0;
   bool Stop = false;
   for (int32_t Y = IMax(Rect.Top, 0); Y < Rect.Bottom && !Stop; ++Y)
