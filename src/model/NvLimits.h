@@ -11,7 +11,8 @@
 //              that colors or frames an area stores at most NvMaxAreaCells positions (it raises before it
 //              stores anything when asked for more);
 //   strings    a cell's text, hint or a style's alias holds at most NvMaxStringLength bytes;
-//   pages      a print job that has not asked for more prints at most NvMaxPrintPages pages.
+//   pages      the programs print at most NvMaxPrintPages pages unless asked for more (printing itself
+//              visits only the pages asked for, whatever the page count).
 //
 // Setters clamp the value they are given (a count, a size, a rectangle) to the limits; a range operation
 // that reaches beyond the lines raises ERangeError before it changes anything; the loader rejects a stream
