@@ -928,9 +928,10 @@ void TNvSection::CheckConsistency() const {
   for (size_t i = 0; i < FUnions.size(); ++i) {
     const TNvUnion* U = FUnions[i];
     if (U->FSection != this) Fail("merged area " + Name(U->FBounds) + " belongs to another section");
-    for (size_t j = i + 1; j < FUnions.size(); ++j)
-      if (Intersects(U->FBounds, FUnions[j]->FBounds))
-        Fail("merged areas " + Name(U->FBounds) + " and " + Name(FUnions[j]->FBounds) + " overlap");
+    if (const TNvUnion* Other = TestUnion(U->FBounds, U))
+      Fail("merged areas " + Name(U->FBounds) + " and " + Name(Other->FBounds) + " overlap");
+    if (!IsRectEmpty(U->FBounds) && FUnionIndex.Find(U->FBounds.TopLeft()) != U)
+      Fail("merged area " + Name(U->FBounds) + " is not found at its corner");
     for (TNvCell* Cell : CellsIn(U->FBounds))
       if (Cell != U->FCell)
         Fail("cell (" + std::to_string(Cell->FCol) + ", " + std::to_string(Cell->GetRow()) +
