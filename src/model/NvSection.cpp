@@ -166,10 +166,19 @@ void TNvSection::CheckPoint(TPoint P) const {
                      " rows at most.");
 }
 
-void TNvSection::CheckStoreSize(int64_t Positions) const {
-  if (Positions > NvMaxAreaCells)
-    throw EListError("Cannot store " + std::to_string(Positions) + " positions of line data in the " + SectorName() +
-                     " at once; at most " + std::to_string(NvMaxAreaCells) + " are stored by one call.");
+void TNvSection::CheckStoreSize(int64_t Lines, int64_t Positions, int32_t BlockSize) const {
+  // A line list keeps whole blocks: what a call stores costs its lines times their blocks.
+  const int64_t Slots = Lines * ((Positions + BlockSize - 1) / BlockSize * BlockSize);
+  if (Slots > NvMaxAreaCells)
+    throw EListError("Cannot store " + std::to_string(Lines) + " x " + std::to_string(Positions) +
+                     " positions of line data in the " + SectorName() + " at once; one call stores at most " +
+                     std::to_string(NvMaxAreaCells) + " list entries.");
+}
+
+void TNvSection::CheckFillSize(int64_t Cells) const {
+  if (Cells > NvMaxFillCells)
+    throw EListError("Cannot fill " + std::to_string(Cells) + " cells of the " + SectorName() +
+                     " at once; one call fills at most " + std::to_string(NvMaxFillCells) + ".");
 }
 
 TPoint TNvSection::GetExtent() const {
@@ -473,7 +482,9 @@ void TNvSection::SetColorData(TNvColorInfo Info, int32_t FromLine, int32_t ToLin
   FromPos = std::clamp(FromPos, 0, Last);
   ToPos = std::clamp(ToPos, 0, Last);
   if (ToLine < FromLine || ToPos < FromPos) return;
-  if (Code != 0) CheckStoreSize((int64_t{ToLine} - FromLine + 1) * (int64_t{ToPos} - FromPos + 1));
+  // The segments of the vertical lines are indexed by row, in blocks of 256; all other sublists by column, in 16.
+  if (Code != 0)
+    CheckStoreSize(int64_t{ToLine} - FromLine + 1, int64_t{ToPos} - FromPos + 1, Info == ciColLines ? 256 : 16);
   TListSList* Lists = FAreaLists[Info];
   if (Code == 0) {
     // Nothing to store: only the lines that hold something change.
@@ -492,7 +503,7 @@ void TNvSection::SetColorData(TNvColorInfo Info, int32_t FromLine, int32_t ToLin
 void TNvSection::SetDefData(TNvColorInfo Info, const TRect& ARect, int32_t Default, int32_t Value) {
   const TRect Rect = ClampToLimits(ARect);
   if (IsRectEmpty(Rect)) return;
-  if (Value != Default) CheckStoreSize(int64_t{Rect.Right - Rect.Left} * (Rect.Bottom - Rect.Top));
+  if (Value != Default) CheckStoreSize(Rect.Bottom - Rect.Top, Rect.Right - Rect.Left, 16);
   TListSList* Lists = FAreaLists[Info];
   if (Value == Default) {
     // Rows without a list already read the default; in the others a stored entry gives way to it.
