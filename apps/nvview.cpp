@@ -2,8 +2,10 @@
 //
 //   nvview [FILE.nvf]                       one grid; without a file, a sheet built by this program
 //   nvview --linked [FILE.nvf]              two grids that scroll together, the right one at half the zoom
-//   nvview --screenshot OUT.png [...]       saves a picture of the window and ends
+//   nvview --screenshot OUT.png [...]       saves a picture of the window and ends (no display needed)
+//   nvview --zoom 150 --print-layout [...]  starts at another zoom, with the print layout on
 //   nvview --save OUT.nvf                   writes the built-in sheet to a file and ends
+//   nvview --help | --version
 //
 // The tool bar opens files, zooms the first grid from 25 to 500 percent and switches the print layout;
 // columns and rows are sized with the mouse in the title bands, and the wheel scrolls.
@@ -26,7 +28,9 @@
 #include <memory>
 #include <string>
 
+#include "NvCommandLine.h"
 #include "NvGrids.h"
+#include "NvQtStart.h"
 #include "cells/NvCBoolean.h"
 #include "cells/NvCDateTime.h"
 #include "cells/NvCNumber.h"
@@ -145,6 +149,25 @@ void BuildSheet(TNvSheet& Sheet) {
   Sheet.SetModified(false);
 }
 
+// The name of a cell as the title bands show it: its column by the text of the title row nearest to the cells,
+// its row by the texts of its title columns; where a band says nothing, the letters and numbers of a
+// spreadsheet. The position follows, counted from 1.
+std::string CellName(TNvSheet& Sheet, TPoint P) {
+  std::string Col, Row;
+  for (int32_t T = -1; T >= -Sheet.GetTitleRows() && Col.empty(); --T) Col = Sheet.GetString(P.X, T);
+  for (int32_t T = -Sheet.GetTitleCols(); T < 0; ++T) {
+    std::string Text = Sheet.GetString(T, P.Y);
+    if (!Text.empty()) Row += (Row.empty() ? "" : " ") + Text;
+  }
+  if (Col.empty())
+    for (int32_t N = P.X + 1; N > 0; N = (N - 1) / 26) Col.insert(Col.begin(), static_cast<char>('A' + (N - 1) % 26));
+  if (Row.empty()) Row = std::to_string(P.Y + 1);
+  for (std::string* Text : {&Col, &Row})
+    for (char& C : *Text)
+      if (C == '\r' || C == '\n') C = ' ';
+  return Col + " / " + Row + "   (column " + std::to_string(P.X + 1) + ", row " + std::to_string(P.Y + 1) + ")";
+}
+
 // --- window
 
 class TViewerWindow : public QMainWindow {
@@ -156,13 +179,10 @@ class TViewerWindow : public QMainWindow {
 
   TNvOptions ViewerOptions() const { return NvDefaultOptions + oColSizing + oRowSizing; }
 
-  void ShowPosition() {
-    TPoint P = FGrids[0]->GetCurPos();
-    FPosition->setText(QString("Cell %1, %2").arg(P.X).arg(P.Y));
-  }
+  void ShowPosition() { FPosition->setText(QString::fromStdString(CellName(*FSheet, FGrids[0]->GetCurPos()))); }
 
  public:
-  explicit TViewerWindow(bool Linked) {
+  TViewerWindow(bool Linked, int Zoom, bool PrintLayout) {
     auto* Splitter = new QSplitter(this);
     for (int I = 0; I < (Linked ? 2 : 1); ++I) {
       FGrids[I] = new TNvGrid(Splitter);
@@ -187,6 +207,15 @@ class TViewerWindow : public QMainWindow {
     FZoom = new QComboBox;
     for (int Z : {25, 50, 75, 100, 125, 150, 200, 300, 400, 500}) FZoom->addItem(QString("%1 %").arg(Z), Z);
     FZoom->setCurrentIndex(3);
+    if (Zoom != 100) {
+      int Index = FZoom->findData(Zoom);
+      if (Index < 0) {
+        FZoom->addItem(QString("%1 %").arg(Zoom), Zoom);
+        Index = FZoom->count() - 1;
+      }
+      FZoom->setCurrentIndex(Index);
+      FGrids[0]->SetScale(static_cast<TNvScale>(Zoom));
+    }
     Bar->addWidget(FZoom);
     connect(FZoom, &QComboBox::currentIndexChanged, this,
             [this](int) { FGrids[0]->SetScale(static_cast<TNvScale>(FZoom->currentData().toInt())); });
@@ -196,6 +225,7 @@ class TViewerWindow : public QMainWindow {
       for (TNvGrid* G : FGrids)
         if (G) G->SetOptions(On ? G->GetOptions() + oPrintLayout : G->GetOptions() - oPrintLayout);
     });
+    Layout->setChecked(PrintLayout);
     FPosition = new QLabel;
     statusBar()->addWidget(FPosition);
     FGrids[0]->SetOnCurChanged([this](QObject*) { ShowPosition(); });
@@ -207,6 +237,7 @@ class TViewerWindow : public QMainWindow {
 
   void BuildIn() {
     BuildSheet(*FSheet);
+    ShowPosition();
     setWindowTitle("nvview - built-in sheet");
   }
 
@@ -222,31 +253,47 @@ class TViewerWindow : public QMainWindow {
     for (TNvGrid* G : FGrids)
       if (G) G->SetSheet(Sheet.get());
     FSheet = std::move(Sheet);
+    ShowPosition();
     setWindowTitle(QString::fromStdString("nvview - " + FileName));
     return true;
   }
 };
 
-int Usage() {
-  std::cerr << "usage: nvview [--linked] [--screenshot OUT.png] [FILE.nvf]\n"
-               "       nvview --save OUT.nvf\n";
-  return 2;
-}
+constexpr const char* Usage =
+    "Usage: nvview [options] [FILE.nvf]\n"
+    "Shows a sheet file in a window with a grid; without a file, a sheet built by the program.\n"
+    "\n"
+    "  --linked             two linked grids side by side, the right one at half the zoom\n"
+    "  --zoom PERCENT       the first grid's zoom, 25 to 500 (default 100)\n"
+    "  --print-layout       start with the print layout (page lines) on\n"
+    "  --screenshot OUT.png save a picture of the window and end; needs no display\n"
+    "  --save OUT.nvf       write the built-in sheet to a file and end\n"
+    "  -h, --help           this text\n"
+    "  --version            the program's version\n"
+    "Without a display (DISPLAY or WAYLAND_DISPLAY) only --screenshot and --save work.\n"
+    "Exit codes: 0 done, 1 the file, the picture or the display failed, 2 wrong options.\n";
 
 }  // namespace
 
 // --- main
 
 int main(int argc, char** argv) {
-  bool Linked = false;
-  std::string File, Shot, Save;
-  for (int I = 1; I < argc; ++I) {
-    if (!std::strcmp(argv[I], "--linked")) Linked = true;
-    else if (!std::strcmp(argv[I], "--screenshot") && I + 1 < argc) Shot = argv[++I];
-    else if (!std::strcmp(argv[I], "--save") && I + 1 < argc) Save = argv[++I];
-    else if (argv[I][0] == '-') return Usage();
-    else File = argv[I];
+  cli::TCommandLine Line("nvview", Usage, argc, argv);
+  bool Linked = false, PrintLayout = false;
+  int Zoom = 100;
+  std::string File, Shot, Save, A;
+  while (Line.Next(A)) {
+    if (A == "--linked") Linked = true;
+    else if (A == "--print-layout") PrintLayout = true;
+    else if (A == "--zoom") Zoom = Line.NumberValue("the zoom", NvMinScale, NvMaxScale);
+    else if (A == "--screenshot") Shot = Line.Value();
+    else if (A == "--save") Save = Line.Value();
+    else if (A.size() > 1 && A[0] == '-') Line.UnknownOption(A);
+    else if (!File.empty()) Line.UsageError("only one file can be shown; \"" + A + "\" is a second.");
+    else File = A;
   }
+  if (!Save.empty() && (!Shot.empty() || !File.empty() || Linked))
+    Line.UsageError("--save writes the built-in sheet and takes no file, --screenshot or --linked.");
   NvCellsInitialize();
   if (!Save.empty()) {
     try {
@@ -254,24 +301,22 @@ int main(int argc, char** argv) {
       BuildSheet(Sheet);
       Sheet.SaveToFile(Save);
     } catch (const std::exception& E) {
-      std::cerr << "nvview: " << Save << ": " << E.what() << "\n";
-      return 1;
+      Line.Failure(Save + ": " + E.what());
     }
     return 0;
   }
-  if (!Shot.empty() && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  cli::PrepareDisplay(Line, !Shot.empty(), "--screenshot OUT.png");
+  cli::BeginQtStart(Line.Name());
   QApplication App(argc, argv);
-  TViewerWindow Window(Linked);
+  cli::EndQtStart();
+  TViewerWindow Window(Linked, Zoom, PrintLayout);
   Window.SetQuiet(!Shot.empty());
   if (File.empty()) Window.BuildIn();
-  else if (!Window.Load(File) && !Shot.empty()) return 1;
+  else if (!Window.Load(File) && !Shot.empty()) return cli::ExitFailure;
   Window.show();
   if (!Shot.empty()) {
     QApplication::processEvents();
-    if (!Window.grab().save(QString::fromStdString(Shot))) {
-      std::cerr << "nvview: cannot write " << Shot << "\n";
-      return 1;
-    }
+    if (!Window.grab().save(QString::fromStdString(Shot))) Line.Failure("cannot write the picture \"" + Shot + "\".");
     return 0;
   }
   return App.exec();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
@@ -141,6 +142,13 @@ TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FFileName
   const char* How = (Mode & 3) == fmOpenRead ? "rb" : "r+b";
   FFile = std::fopen(FileName.c_str(), How);
   if (!FFile) throw EFOpenError("Cannot open file \"" + FileName + "\": " + std::strerror(errno) + ".");
+  // A folder opens for reading on this system, and its size is no size of any content.
+  struct stat Info;
+  if (fstat(fileno(FFile), &Info) == 0 && S_ISDIR(Info.st_mode)) {
+    std::fclose(FFile);
+    FFile = nullptr;
+    throw EFOpenError("Cannot open file \"" + FileName + "\": it is a folder.");
+  }
 }
 
 TFileStream::~TFileStream() {
