@@ -5,16 +5,21 @@
 //   nvview --screenshot OUT.png [...]       saves a picture of the window and ends (no display needed)
 //   nvview --zoom 150 --print-layout [...]  starts at another zoom, with the print layout on
 //   nvview --save OUT.nvf                   writes the built-in sheet to a file and ends
+//   nvview --select C,R[,C2,R2] --type TEXT  (with --screenshot) selects cells and types into the current one
 //   nvview --help | --version
 //
-// The tool bar opens files, zooms the first grid from 25 to 500 percent and switches the print layout;
-// columns and rows are sized with the mouse in the title bands, and the wheel scrolls.
+// The tool bar opens and saves files, zooms the first grid from 25 to 500 percent and switches the print
+// layout; columns and rows are sized with the mouse in the title bands, and the wheel scrolls. Cells are
+// selected with the mouse and the keyboard (Shift extends), typing or F2 or a double click edits the current
+// cell, Enter moves on, and Ctrl+S writes the sheet back to its file.
 //
 // Sections: the built-in sheet | window | main
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -23,6 +28,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -175,11 +181,29 @@ class TViewerWindow : public QMainWindow {
   TNvGrid* FGrids[2] = {nullptr, nullptr};
   QComboBox* FZoom;
   QLabel* FPosition;
+  std::string FFileName;  // where Save writes; empty for the built-in sheet until saved as a file
   bool FQuiet = false;  // errors go to the terminal only (no window to answer a message box)
 
   TNvOptions ViewerOptions() const { return NvDefaultOptions + oColSizing + oRowSizing; }
 
   void ShowPosition() { FPosition->setText(QString::fromStdString(CellName(*FSheet, FGrids[0]->GetCurPos()))); }
+
+  void ShowTitle() {
+    std::string Name = FFileName.empty() ? "built-in sheet" : FFileName;
+    setWindowTitle(QString::fromStdString("nvview - " + Name + (FSheet->GetModified() ? " *" : "")));
+  }
+
+  void Bind(TNvSheet* Sheet) {
+    for (TNvGrid* G : FGrids)
+      if (G) G->SetSheet(Sheet);
+    Sheet->SetOnModified([this](TObject*) { ShowTitle(); });
+    // Binding leaves nothing selected; the first selectable cell becomes current, so that keys work at once.
+    TNvView* Client = FGrids[0]->GetView(sClient);
+    TPoint C{0, 0};
+    if (!Client->CanSelect(C)) Client->FindNext(C, dRight, false);
+    if (C == Client->GetCurrent()) Client->Select(Area(C, C), C, nullptr);
+    else Client->SetCurrent(C);
+  }
 
  public:
   TViewerWindow(bool Linked, int Zoom, bool PrintLayout) {
@@ -187,8 +211,8 @@ class TViewerWindow : public QMainWindow {
     for (int I = 0; I < (Linked ? 2 : 1); ++I) {
       FGrids[I] = new TNvGrid(Splitter);
       FGrids[I]->SetOptions(ViewerOptions());
-      FGrids[I]->SetSheet(FSheet.get());
     }
+    Bind(FSheet.get());
     if (Linked) {
       FGrids[1]->SetScale(50);
       FGrids[0]->SetHorzLink(FGrids[1]);
@@ -202,6 +226,9 @@ class TViewerWindow : public QMainWindow {
       QString Name = QFileDialog::getOpenFileName(this, "Open sheet", QString(), "Sheets (*.nvf)");
       if (!Name.isEmpty()) Load(Name.toStdString());
     });
+    QAction* SaveAction = Bar->addAction("Save");
+    SaveAction->setShortcut(QKeySequence::Save);
+    connect(SaveAction, &QAction::triggered, this, [this] { Save(); });
     Bar->addSeparator();
     Bar->addWidget(new QLabel("Zoom "));
     FZoom = new QComboBox;
@@ -237,8 +264,38 @@ class TViewerWindow : public QMainWindow {
 
   void BuildIn() {
     BuildSheet(*FSheet);
+    Bind(FSheet.get());
     ShowPosition();
-    setWindowTitle("nvview - built-in sheet");
+    ShowTitle();
+  }
+
+  TNvGrid* GetGrid() const { return FGrids[0]; }
+
+  // Writes the sheet back to its file, the text in an open editor included. A failed save says why and leaves
+  // the sheet marked modified.
+  bool Save() {
+    std::string Name = FFileName;
+    if (Name.empty()) {
+      if (FQuiet) return false;
+      Name = QFileDialog::getSaveFileName(this, "Save sheet", QString(), "Sheets (*.nvf)").toStdString();
+      if (Name.empty()) return false;
+    }
+    TNvGrid* Grid = FGrids[0];
+    TNvEditMode Mode = Grid->GetEditMode();
+    Grid->SetEditingMode(false);
+    bool Saved = true;
+    try {
+      FSheet->SaveToFile(Name);
+      FSheet->SetModified(false);
+      FFileName = Name;
+    } catch (const std::exception& E) {
+      Saved = false;
+      if (!FQuiet) QMessageBox::warning(this, "nvview", QString::fromStdString("Cannot save " + Name + ": " + E.what()));
+      std::cerr << "nvview: " << Name << ": " << E.what() << "\n";
+    }
+    if (Mode != emNone) Grid->SetEditMode(Mode);
+    ShowTitle();
+    return Saved;
   }
 
   bool Load(const std::string& FileName) {
@@ -250,11 +307,11 @@ class TViewerWindow : public QMainWindow {
       std::cerr << "nvview: " << FileName << ": " << E.what() << "\n";
       return false;
     }
-    for (TNvGrid* G : FGrids)
-      if (G) G->SetSheet(Sheet.get());
+    Bind(Sheet.get());
     FSheet = std::move(Sheet);
+    FFileName = FileName;
     ShowPosition();
-    setWindowTitle(QString::fromStdString("nvview - " + FileName));
+    ShowTitle();
     return true;
   }
 };
@@ -267,6 +324,8 @@ constexpr const char* Usage =
     "  --zoom PERCENT       the first grid's zoom, 25 to 500 (default 100)\n"
     "  --print-layout       start with the print layout (page lines) on\n"
     "  --screenshot OUT.png save a picture of the window and end; needs no display\n"
+    "  --select C,R[,C2,R2] with --screenshot: make cell C,R current (0-based) and select up to C2,R2\n"
+    "  --type TEXT          with --screenshot: type TEXT into the current cell (starts its editor)\n"
     "  --save OUT.nvf       write the built-in sheet to a file and end\n"
     "  -h, --help           this text\n"
     "  --version            the program's version\n"
@@ -281,17 +340,21 @@ int main(int argc, char** argv) {
   cli::TCommandLine Line("nvview", Usage, argc, argv);
   bool Linked = false, PrintLayout = false;
   int Zoom = 100;
-  std::string File, Shot, Save, A;
+  std::string File, Shot, Save, Selection, Typed, A;
   while (Line.Next(A)) {
     if (A == "--linked") Linked = true;
     else if (A == "--print-layout") PrintLayout = true;
     else if (A == "--zoom") Zoom = Line.NumberValue("the zoom", NvMinScale, NvMaxScale);
     else if (A == "--screenshot") Shot = Line.Value();
     else if (A == "--save") Save = Line.Value();
+    else if (A == "--select") Selection = Line.Value();
+    else if (A == "--type") Typed = Line.Value();
     else if (A.size() > 1 && A[0] == '-') Line.UnknownOption(A);
     else if (!File.empty()) Line.UsageError("only one file can be shown; \"" + A + "\" is a second.");
     else File = A;
   }
+  if ((!Selection.empty() || !Typed.empty()) && Shot.empty())
+    Line.UsageError("--select and --type go with --screenshot.");
   if (!Save.empty() && (!Shot.empty() || !File.empty() || Linked))
     Line.UsageError("--save writes the built-in sheet and takes no file, --screenshot or --linked.");
   NvCellsInitialize();
@@ -315,6 +378,18 @@ int main(int argc, char** argv) {
   else if (!Window.Load(File) && !Shot.empty()) return cli::ExitFailure;
   Window.show();
   if (!Shot.empty()) {
+    QApplication::processEvents();
+    TNvView* Client = Window.GetGrid()->GetView(sClient);
+    int C1 = 0, R1 = 0, C2 = -1, R2 = -1;
+    if (!Selection.empty() && std::sscanf(Selection.c_str(), "%d,%d,%d,%d", &C1, &R1, &C2, &R2) >= 2) {
+      Client->SetCurrent({C1, R1});
+      if (C2 >= 0 && R2 >= 0) Client->Select(Area({C1, R1}, {C2, R2}), Client->GetCurrent(), nullptr);
+    }
+    Client->setFocus();
+    for (QChar Ch : QString::fromStdString(Typed)) {
+      QKeyEvent Press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(Ch));
+      QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : Client, &Press);
+    }
     QApplication::processEvents();
     if (!Window.grab().save(QString::fromStdString(Shot))) Line.Failure("cannot write the picture \"" + Shot + "\".");
     return 0;
