@@ -438,6 +438,19 @@ void AddButton(std::vector<TColorRect>& Out, TRect& R, uint32_t State) {
 
 }  // namespace
 
+TColor CheckBoxFrameColor() {
+  // Three parts of the box's own ground to two of the text: a grey on a light palette, and still a visible one
+  // on a dark palette, where the button shadow is as dark as the window.
+  TColor Ground = ColorToRGB(clWindow), Text = ColorToRGB(clWindowText);
+  auto Mix = [&](int Shift) { return ((((Ground >> Shift) & 0xFF) * 3 + ((Text >> Shift) & 0xFF) * 2) / 5) << Shift; };
+  return static_cast<TColor>(Mix(0) | Mix(8) | Mix(16));
+}
+
+TRect CheckMarkSquare(const TRect& Inner) {
+  int32_t G = std::max(1, std::min(Inner.Width(), Inner.Height()) * 7 / 11);
+  return Bounds(Inner.Left + (Inner.Width() - G) / 2, Inner.Top + (Inner.Height() - G) / 2, G, G);
+}
+
 std::vector<TColorRect> FrameControlRects(const TRect& R, uint32_t Type, uint32_t State) {
   std::vector<TColorRect> Out;
   if (IsRectEmpty(R)) return Out;
@@ -445,7 +458,7 @@ std::vector<TColorRect> FrameControlRects(const TRect& R, uint32_t Type, uint32_
   TRect Inner = R;
   if (Type == DFC_BUTTON && Kind == DFCS_BUTTONCHECK) {
     if (State & DFCS_FLAT) {
-      AddFrame(Out, Inner, clBtnShadow);
+      AddFrame(Out, Inner, CheckBoxFrameColor());
       InflateRect(Inner, -1, -1);
     } else {
       std::vector<TColorRect> Edge = EdgeRects(Inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
@@ -455,9 +468,8 @@ std::vector<TColorRect> FrameControlRects(const TRect& R, uint32_t Type, uint32_
     const bool Inactive = (State & DFCS_INACTIVE) != 0;
     Out.push_back({Inner, (State & (DFCS_PUSHED | DFCS_INACTIVE)) ? clBtnFace : clWindow});
     if (State & DFCS_CHECKED) {
-      int32_t G = std::max(1, std::min(Inner.Width(), Inner.Height()) * 7 / 11);
-      AddCheckMark(Out, Inner.Left + (Inner.Width() - G) / 2, Inner.Top + (Inner.Height() - G) / 2, G,
-                   Inactive ? clGrayText : clWindowText);
+      TRect G = CheckMarkSquare(Inner);
+      AddCheckMark(Out, G.Left, G.Top, G.Width(), Inactive ? clGrayText : clWindowText);
     }
   } else if (Type == DFC_BUTTON && Kind == DFCS_BUTTONPUSH) {
     AddButton(Out, Inner, State);

@@ -180,6 +180,10 @@ std::vector<TColorRect> EdgeRects(TRect& R, uint32_t Edge, uint32_t Flags);
 //   clBtnText (clGrayText when inactive), moved by one pixel to the bottom right when pushed.
 // Anything else draws nothing.
 std::vector<TColorRect> FrameControlRects(const TRect& R, uint32_t Type, uint32_t State);
+// The frame of a flat check box, seen on light and dark palettes alike (resolved through ColorToRGB).
+TColor CheckBoxFrameColor();
+// Where the check mark of a check box with the interior Inner lies: a centred square of 7/11 of its side.
+TRect CheckMarkSquare(const TRect& Inner);
 
 // A canvas: drawing tools (brush, pen, font, background mode, brush origin, pen position, window origin) that
 // the drawing operations use, and those operations. The tools are kept here; an implementation reads them when
