@@ -102,6 +102,10 @@ struct TQtCanvas::TImpl {
       P->setPen(Color);
     }
   }
+  // Device pixels per screen pixel for the one-pixel lines, rings and frames of the canvas: 1 on screens and
+  // images; on a printer a screen pixel's width (Dpi / 96, rounded), so that a hairline stays as wide as on
+  // screen at 100 % and survives being shown at a lower resolution, where neighbouring device pixels merge.
+  int32_t LinePixels() const { return Kind == dkPrinter ? std::max(1, (Dpi + 48) / 96) : 1; }
   QRegion Current() const {
     if (Clip) return *Clip;
     if (Base) return *Base;
@@ -221,21 +225,22 @@ void TQtCanvas::FrameRect(const TRect& R) {
 }
 
 void TQtCanvas::DrawEdge(TRect& R, uint32_t Edge, uint32_t Flags) {
-  FillRects(*F->P, EdgeRects(R, Edge, Flags), FWindowOrg);
+  FillRects(*F->P, EdgeRects(R, Edge, Flags, F->LinePixels()), FWindowOrg);
 }
 
 void TQtCanvas::DrawFrameControl(const TRect& R, uint32_t Type, uint32_t State) {
   const bool Check = Type == DFC_BUTTON && (State & 0xFF) == DFCS_BUTTONCHECK && (State & DFCS_CHECKED);
+  const int32_t T = F->LinePixels();
   TRect Inner = R;
-  InflateRect(Inner, (State & DFCS_FLAT) ? -1 : -2, (State & DFCS_FLAT) ? -1 : -2);
+  InflateRect(Inner, (State & DFCS_FLAT) ? -T : -2 * T, (State & DFCS_FLAT) ? -T : -2 * T);
   TRect Mark = IsRectEmpty(Inner) ? TRect{} : CheckMarkSquare(Inner);
   // Up to the glyph's own 7 pixels the mark is the pixel glyph, sharpest at that size. Larger marks (a zoomed
   // grid, a printer) are a vector shape at the device's resolution instead of the glyph's pixels blown up.
   if (!Check || Mark.Width() <= 7) {
-    FillRects(*F->P, FrameControlRects(R, Type, State), FWindowOrg);
+    FillRects(*F->P, FrameControlRects(R, Type, State, T), FWindowOrg);
     return;
   }
-  FillRects(*F->P, FrameControlRects(R, Type, State & ~DFCS_CHECKED), FWindowOrg);
+  FillRects(*F->P, FrameControlRects(R, Type, State & ~DFCS_CHECKED, T), FWindowOrg);
   const QRectF G(Mark.Left - FWindowOrg.X, Mark.Top - FWindowOrg.Y, Mark.Width(), Mark.Height());
   auto At = [&G](double X, double Y) { return QPointF(G.left() + G.width() * X / 7, G.top() + G.height() * Y / 7); };
   // The glyph's outline: the short left arm down to the foot, the long right arm up to the top right corner.
@@ -362,10 +367,13 @@ namespace {
 // One segment from A toward B, B's pixel included only when IncludeEnd. Axis-parallel segments are exact pixel
 // runs; a slanted one is antialiased when Smooth, else stepped pixel by pixel (the small shapes whose every
 // pixel counts, such as a polygon's outline).
-void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool IncludeEnd, bool Smooth) {
+void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool IncludeEnd, bool Smooth,
+             int T = 1) {
   if (Pen.Style == psClear) return;
-  const int W = std::max(1, Pen.Width);
-  const int Before = W / 2;
+  // T device pixels stand for each pixel of the pen: the line keeps the far edge of its last pixel, so a line on
+  // a cell's last pixel grows into that cell, never into the next one.
+  const int W = std::max(1, Pen.Width) * T;
+  const int Before = (std::max(1, Pen.Width) / 2) * T + (T - 1);
   const QColor Color = ToQColor(Pen.Color);
   A = {A.X - Org.X, A.Y - Org.Y};
   B = {B.X - Org.X, B.Y - Org.Y};
@@ -454,7 +462,7 @@ void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool 
 }  // namespace
 
 void TQtCanvas::LineTo(int32_t X, int32_t Y) {
-  Segment(*F->P, FPen, FWindowOrg, FPenPos, {X, Y}, false, true);
+  Segment(*F->P, FPen, FWindowOrg, FPenPos, {X, Y}, false, true, F->LinePixels());
   FPenPos = {X, Y};
 }
 
@@ -463,7 +471,7 @@ void TQtCanvas::PolyPolyline(std::span<const TPoint> Points, std::span<const int
   for (int32_t Count : Counts) {
     if (Count < 0 || From + static_cast<size_t>(Count) > Points.size()) break;
     for (size_t i = From + 1; i < From + static_cast<size_t>(Count); ++i)
-      Segment(*F->P, FPen, FWindowOrg, Points[i - 1], Points[i], false, true);
+      Segment(*F->P, FPen, FWindowOrg, Points[i - 1], Points[i], false, true, F->LinePixels());
     From += static_cast<size_t>(Count);
   }
 }
