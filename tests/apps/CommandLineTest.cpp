@@ -68,7 +68,7 @@ struct TCase {
   const char* Err;  // likewise the standard error
 };
 
-const char* const Programs[] = {"nvview", "nvdemo", "nvfprint", "nvfdump", "nvfexamples"};
+const char* const Programs[] = {"nvview", "nvdemo", "nvfprint", "nvfdump", "nvfexamples", "nvfconvert"};
 
 TEST_F(CommandLineTest, EveryProgramAnswersHelpVersionAndUnknownOptionsAlike) {
   for (const char* Program : Programs) {
@@ -124,6 +124,9 @@ TEST_F(CommandLineTest, UsageAndRunTimeErrors) {
        ""},
       {"nvfprint", "$EXinvoice.nvf -o out.png --max-pixels 10", 1, "", "nvfprint: the image would be .*\n"},
       {"nvfexamples", "one two", 2, "", "nvfexamples: only one folder .*\n.*\n"},
+      {"nvfconvert", "$EXinvoice.nvf out.xlsx --raw", 2, "", "nvfconvert: --raw applies to writing CSV or TSV.*\n.*\n"},
+      {"nvfconvert", "missing.csv out.nvf", 1, "", "nvfconvert: missing\\.csv: .*\n"},
+      {"nvfconvert", "$EXinvoice.nvf out.csv --lf", 0, "", ""},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(std::string(C.Program) + " " + C.Args);
