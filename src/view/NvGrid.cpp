@@ -20,6 +20,7 @@
 #include "model/NvSelection.h"
 #include "model/NvStyle.h"
 #include "platform/qt/QtColors.h"
+#include "view/NvAccessible.h"
 #include "view/NvSizeIndex.h"
 #include "view/NvView.h"
 
@@ -27,7 +28,10 @@ namespace nv {
 
 // --- life cycle
 
-TNvGrid::TNvGrid(QWidget* Parent) : QFrame(Parent) { Init(); }
+TNvGrid::TNvGrid(QWidget* Parent) : QFrame(Parent) {
+  InstallNvAccessibility();
+  Init();
+}
 
 void TNvGrid::Init() {
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -85,6 +89,7 @@ void TNvGrid::SetSheet(TNvSheet* Value) {
   if (FSheet) FSheet->AddUser(this);
   if (!FDestroying) PrepareSheetData();
   if (FOnSheetChanged) FOnSheetChanged(this);
+  emit sheetChanged();
 }
 
 void TNvGrid::DoDisconnect() {
@@ -167,6 +172,7 @@ void TNvGrid::SetScale(TNvScale Value) {
   if (Value == FScale) return;
   FScale = Value;
   RebuildLayout();
+  emit scaleChanged(FScale);
 }
 
 void TNvGrid::SetOptions(TNvOptions Value) {
@@ -380,7 +386,7 @@ void TNvGrid::SetEditingMode(bool On) {
 void TNvGrid::SetEnteringMode(bool Value) {
   if (Value == FEnteringMode) return;
   FEnteringMode = Value;
-  if (GetEditingMode() && FOnEditModeChanged) FOnEditModeChanged(this);
+  if (GetEditingMode()) DoEditModeChanged();
 }
 
 void TNvGrid::SetEditCell(TNvView* View, TNvCell* Cell) {
@@ -392,7 +398,7 @@ void TNvGrid::SetEditCell(TNvView* View, TNvCell* Cell) {
     FEditor->hide();
     SmartFocus();
   }
-  if (GetEditingMode() != Was && FOnEditModeChanged) FOnEditModeChanged(this);
+  if (GetEditingMode() != Was) DoEditModeChanged();
 }
 
 void TNvGrid::SetEditorParent(QWidget* Value) {
@@ -442,7 +448,7 @@ void TNvGrid::LayoutChanged() {
 }
 
 void TNvGrid::SelectionChanged(TNvSector Sector) {
-  if (FEditView->FSector == Sector && FOnSelChanged) FOnSelChanged(this);
+  if (FEditView->FSector == Sector) DoSelChanged();
 }
 
 void TNvGrid::SheetSizeChanged(TNvAxises Axes, bool Flag) {

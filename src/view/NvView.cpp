@@ -787,7 +787,7 @@ void TNvView::MoveCurrent(TPoint C, bool ResetSel, bool MakeVis) {
   Select(A, Old, nullptr);
   SetEditing(FGrid->GetOptions().Contains(oPermEdit));
   if (MakeVis) MakeVisible(Area(C, C));
-  if (FGrid->GetEditView() == this && FGrid->FOnCurChanged) FGrid->FOnCurChanged(FGrid);
+  if (FGrid->GetEditView() == this) FGrid->DoCurChanged();
 }
 
 void TNvView::Select(TRect A, TPoint PrevCurrent, TNvView* Source) {
@@ -800,7 +800,7 @@ void TNvView::Select(TRect A, TPoint PrevCurrent, TNvView* Source) {
   }
   SelectionChanged(A, PrevCurrent);
   FSelection->Synchronize();
-  if (FGrid->GetEditView() == this && FGrid->FOnSelChanged) FGrid->FOnSelChanged(FGrid);
+  if (FGrid->GetEditView() == this) FGrid->DoSelChanged();
 }
 
 void TNvView::SelectionChanged(const TRect& NewArea, TPoint PrevCurrent) {
@@ -867,7 +867,7 @@ void TNvView::SelectArea(const TRect& Rect) {
     }
   }
   Select(Rect, Prev, nullptr);
-  if (FCurrent != Prev && FGrid->GetEditView() == this && FGrid->FOnCurChanged) FGrid->FOnCurChanged(FGrid);
+  if (FCurrent != Prev && FGrid->GetEditView() == this) FGrid->DoCurChanged();
 }
 
 void TNvView::SelectionChanged() { FGrid->SelectionChanged(FSector); }
@@ -876,13 +876,13 @@ void TNvView::CellClick(TPoint C) {
   if (FSection)
     if (TNvCell* Cell = FSection->GetPeekCell(C)) Cell->Click();
   if (FOnCellClick) FOnCellClick(this, C);
-  if (FGrid->FOnCellClick) FGrid->FOnCellClick(this, C);
+  FGrid->DoCellClick(this, C);
 }
 
 void TNvView::CellDblClick(TPoint C) {
   if (FSection) FSection->GetCell(C)->DblClick();
   if (FOnCellDblClick) FOnCellDblClick(this, C);
-  if (FGrid->FOnCellDblClick) FGrid->FOnCellDblClick(this, C);
+  FGrid->DoCellDblClick(this, C);
 }
 
 bool TNvView::GetEditing() const { return FGrid->GetEditView() == this && FGrid->GetEditingMode(); }
