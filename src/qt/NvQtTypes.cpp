@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "model/NvRange.h"
+#include "model/NvSection.h"
 #include "model/NvSelection.h"
 #include "model/NvSheet.h"
 #include "platform/Exceptions.h"
@@ -204,7 +205,16 @@ void SetFontColor(TNvPersistent& Holder, const QColor& Color) {
 
 QColor GetQFontColor(TNvPersistent& Holder) { return ToQColor(EffectiveFont(Holder).GetColor()); }
 
-void SetColor(TNvPersistent& Holder, const QColor& Color) { Holder.SetColor(FromQColorOrNone(Color)); }
+void SetColor(TNvPersistent& Holder, const QColor& Color) {
+  if (!Color.isValid())
+    // Cells keep their backgrounds in the section's line lists, where the section's default is no color of
+    // their own; a style marks it with clNone.
+    if (auto* Cells = dynamic_cast<TNvProCell*>(&Holder); Cells && Cells->GetSection()) {
+      Holder.SetColor(Cells->GetSection()->GetDefaultColor());
+      return;
+    }
+  Holder.SetColor(FromQColorOrNone(Color));
+}
 
 QColor GetQColor(TNvPersistent& Holder) { return ToQColorOrInvalid(Holder.GetColor()); }
 

@@ -92,7 +92,8 @@ NV_EXPORT void SetFont(TNvPersistent& Holder, const QFont& Font);
 NV_EXPORT QFont GetQFont(TNvPersistent& Holder);
 NV_EXPORT void SetFontColor(TNvPersistent& Holder, const QColor& Color);
 NV_EXPORT QColor GetQFontColor(TNvPersistent& Holder);
-// The background; an invalid QColor gives the holder no color of its own.
+// The background; an invalid QColor gives the holder no color of its own (cells and ranges: the section's
+// default background).
 NV_EXPORT void SetColor(TNvPersistent& Holder, const QColor& Color);
 NV_EXPORT QColor GetQColor(TNvPersistent& Holder);
 NV_EXPORT void SetFormat(TNvPersistent& Holder, const QString& Format);

@@ -31,6 +31,7 @@ void TNvSheetModel::SetSheet(TNvSheet* Sheet) {
   if (FSheet) FSheet->RemoveUser(this);
   FSheet = Sheet;
   if (FSheet) FSheet->AddUser(this);
+  ServedAll();
   FRowCount = SheetRowCount();
   FColCount = SheetColCount();
   endResetModel();
@@ -40,6 +41,7 @@ void TNvSheetModel::SetSector(TNvSector Sector) {
   if (Sector == FSector) return;
   beginResetModel();
   FSector = Sector;
+  ServedAll();
   FRowCount = SheetRowCount();
   FColCount = SheetColCount();
   endResetModel();
@@ -254,9 +256,21 @@ QVariant TNvSheetModel::headerData(int SectionIndex, Qt::Orientation Orientation
 
 // --- sheet notifications
 
-void TNvSheetModel::Served(const TRect& Rect) {
-  if (TNvSection* S = Section())
-    S->EnumCells(Rect, false, [](TNvCell* Cell, int32_t, bool&) { Cell->ExcludeState(csInvalidate); }, 0);
+void TNvSheetModel::Served(TNvSector Sector, const TRect* Rect) {
+  if (!FSheet) return;
+  TNvSection* S = FSheet->GetSection(Sector);
+  if (Rect)
+    S->EnumCells(*Rect, false, [](TNvCell* Cell, int32_t, bool&) { Cell->ExcludeState(csInvalidate); }, 0);
+  else
+    S->ForAllCells([](TNvCell* Cell) { Cell->ExcludeState(csInvalidate); });
+}
+
+void TNvSheetModel::ServedAll() {
+  Served(FSector, nullptr);
+  if (FSector == sClient) {
+    Served(sCols, nullptr);
+    Served(sRows, nullptr);
+  }
 }
 
 void TNvSheetModel::EmitAllChanged(const QList<int>& Roles) {
@@ -267,8 +281,8 @@ void TNvSheetModel::EmitAllChanged(const QList<int>& Roles) {
 
 void TNvSheetModel::InvalidateArea(TNvSector Sector, const TRect& Area, TNvInvalidate Mode) {
   if (!FSheet) return;
+  if (Sector == FSector || (FSector == sClient && (Sector == sCols || Sector == sRows))) Served(Sector, &Area);
   if (Sector == FSector) {
-    Served(Area);
     int Left = std::max(Area.Left, 0), Top = std::max(Area.Top, 0);
     int Right = std::min(Area.Right, FColCount) - 1, Bottom = std::min(Area.Bottom, FRowCount) - 1;
     if (Left <= Right && Top <= Bottom) emit dataChanged(index(Top, Left), index(Bottom, Right));
@@ -287,7 +301,7 @@ void TNvSheetModel::InvalidateSector(TNvSector Sector) {
 
 void TNvSheetModel::InvalidateAll() {
   if (!FSheet) return;
-  if (TNvSection* S = Section()) S->ForAllCells([](TNvCell* Cell) { Cell->ExcludeState(csInvalidate); });
+  ServedAll();
   EmitAllChanged();
 }
 

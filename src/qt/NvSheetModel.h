@@ -32,9 +32,12 @@ class NV_EXPORT TNvSheetModel : public QAbstractTableModel, public INvSheetUser 
   void SyncCounts();
   // The cell at an index, null where there is none or where a merged area covers the position.
   TNvCell* CellAt(const QModelIndex& Index, bool& Covered) const;
-  // Lets the cells of Rect ask for repaints again: a cell asks once until it is painted, and a model has
-  // nothing to paint, so it takes the request as served once it has passed it on.
-  void Served(const TRect& Rect);
+  // Lets the cells of Rect (null: all) of a section ask for repaints again: a cell asks once until it is
+  // painted, and a model has nothing to paint, so it takes a request as served once it has passed it on,
+  // and the cells it starts to show as served when it starts.
+  void Served(TNvSector Sector, const TRect* Rect);
+  // The model's section, and for the client model the title sections of its headers.
+  void ServedAll();
   void EmitAllChanged(const QList<int>& Roles = {});
 
  public:
