@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   Sheet.SetColCount(3);
   Sheet.SetRowCount(4);
   Sheet.SetColDefWidth(100);
+  Sheet.SetCellSize(-1, sCols, 24);  // the title column
 
   // Column titles live in the title row -1; the cells' classes decide how values are kept and shown.
   SetString(Sheet, 0, -1, "Item");
