@@ -64,6 +64,13 @@ function(nv_package_library name)
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
     EXPORT_NAME ${name})
+  # An installed library finds the package's other libraries beside itself, wherever the prefix is: a
+  # program's run path does not reach the libraries that a library of it needs.
+  if(APPLE)
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "@loader_path")
+  elseif(UNIX)
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  endif()
   set_property(GLOBAL APPEND PROPERTY NV_PACKAGE_LIBRARIES ${name})
 endfunction()
 

@@ -3,7 +3,8 @@
 #                 find_package(NvGrids) and one compiled with the flags of pkg-config.
 #   MODE=subdir:  builds and runs a program of a project that adds the sources with add_subdirectory
 #                 (its build folder SCRATCH/subdir is kept, so that later runs only rebuild what changed).
-# Each program prints the text of two cells; the test expects "consumer 42".
+# Each program prints the text of two cells; the test expects "consumer 42". The installed package's
+# design-time library, where built, is used by a second program.
 set(expected "consumer 42")
 set(here ${CMAKE_CURRENT_LIST_DIR})
 
@@ -45,6 +46,15 @@ if(MODE STREQUAL "install")
   run(${CMAKE_COMMAND} --build ${SCRATCH}/cmake)
   run(${SCRATCH}/cmake/consumer)
   check_output("find_package")
+  if(EXISTS ${SCRATCH}/cmake/consumer_design)
+    run(${SCRATCH}/cmake/consumer_design)
+    string(STRIP "${output}" text)
+    if(NOT text STREQUAL "design 56")
+      message(FATAL_ERROR "The design program printed '${text}', not 'design 56'.")
+    endif()
+  elseif(EXISTS ${BUILD}/src/libNvD.so)
+    message(FATAL_ERROR "The installed package offers no NvGrids::NvD.")
+  endif()
 
   set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
   run(${PKG_CONFIG} --cflags --libs NvGrids)
