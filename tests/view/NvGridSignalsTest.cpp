@@ -69,6 +69,22 @@ TEST_F(GridSignalsTest, ClicksAndDoubleClicksNameTheCell) {
   EXPECT_EQ(DoubleClicked[0][0].toPoint(), QPoint(1, 1));
 }
 
+TEST_F(GridSignalsTest, EditModeChangesAsAnEditorOpensAndCloses) {
+  QSignalSpy Mode(&Grid, &TNvGrid::editModeChanged);
+  int Handler = 0;
+  Grid.SetOnEditModeChanged([&](QObject*) { ++Handler; });
+  Sheet.SetString(1, 1, "text");
+  Grid.SetCurPos({1, 1});
+  Grid.SetEditMode(emEdit);
+  ASSERT_EQ(Grid.GetEditMode(), emEdit);
+  ASSERT_EQ(Mode.count(), 1);
+  EXPECT_EQ(Mode[0][0].value<TNvEditMode>(), emEdit);
+  Grid.SetEditMode(emNone);
+  ASSERT_EQ(Mode.count(), 2);
+  EXPECT_EQ(Mode[1][0].value<TNvEditMode>(), emNone);
+  EXPECT_EQ(Handler, 2);
+}
+
 TEST_F(GridSignalsTest, ScaleAndSheetChanges) {
   QSignalSpy Scale(&Grid, &TNvGrid::scaleChanged);
   QSignalSpy SheetChanged(&Grid, &TNvGrid::sheetChanged);
