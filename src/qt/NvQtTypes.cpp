@@ -158,8 +158,9 @@ QDateTime GetQDateTime(const TNvSheet& Sheet, int32_t Col, int32_t Row) {
   return ToQDateTime(Sheet.GetDateTime(Col, Row));
 }
 
-QString GetDisplayText(const TNvSheet& Sheet, int32_t Col, int32_t Row) {
-  TNvCell* Cell = Sheet.GetPeekCell(Col, Row);
+QString GetDisplayText(const TNvSheet& Sheet, int32_t Col, int32_t Row) { return GetDisplayText(Sheet.GetPeekCell(Col, Row)); }
+
+QString GetDisplayText(TNvCell* Cell) {
   if (!Cell || Cell->HasState(csHidden)) return QString();
   if (Cell->HasState(csReformat) || Cell->GetDisplayText().empty()) Cell->Reformat();
   return ToQString(Cell->GetDisplayText());
@@ -234,7 +235,10 @@ void SetAlignment(TNvPersistent& Holder, Qt::Alignment Alignment) {
 
 Qt::Alignment GetQAlignment(TNvPersistent& Holder) {
   TNvPersistent* Source = Holder.FindProperty(prLayout);
-  TNvLayout L = (Source ? Source : &Holder)->GetLayout();
+  return ToQAlignment((Source ? Source : &Holder)->GetLayout());
+}
+
+Qt::Alignment ToQAlignment(const TNvLayout& L) {
   Qt::Alignment Result = L.HorzAlign == haRight ? Qt::AlignRight : L.HorzAlign == haCenter ? Qt::AlignHCenter : Qt::AlignLeft;
   Result |= L.VertAlign == vaBottom ? Qt::AlignBottom : L.VertAlign == vaCenter ? Qt::AlignVCenter : Qt::AlignTop;
   return Result;

@@ -27,6 +27,7 @@
 namespace nv {
 
 class TFont;
+class TNvCell;
 class TNvGrid;
 class TNvPersistent;
 class TNvRange;
@@ -78,6 +79,7 @@ NV_EXPORT QVariant GetQValue(const TNvSheet& Sheet, int32_t Col, int32_t Row);
 NV_EXPORT QDateTime GetQDateTime(const TNvSheet& Sheet, int32_t Col, int32_t Row);
 // The text the cell shows, formatted by its display format; empty without a cell and for a hidden cell.
 NV_EXPORT QString GetDisplayText(const TNvSheet& Sheet, int32_t Col, int32_t Row);
+NV_EXPORT QString GetDisplayText(TNvCell* Cell);
 
 // The same on a value holder: a cell, or a range (which writes every cell of its rectangle).
 NV_EXPORT void SetString(TNvValue& Holder, const QString& Value);
@@ -101,6 +103,7 @@ NV_EXPORT void SetFormat(TNvPersistent& Holder, const QString& Format);
 // text and parts left out keep what the holder has.
 NV_EXPORT void SetAlignment(TNvPersistent& Holder, Qt::Alignment Alignment);
 NV_EXPORT Qt::Alignment GetQAlignment(TNvPersistent& Holder);
+NV_EXPORT Qt::Alignment ToQAlignment(const TNvLayout& Layout);
 
 // A range over Cells, given in sheet coordinates: the cells must lie in one sector (all title columns or all
 // sheet columns, and the same for rows), else ENvGridError.

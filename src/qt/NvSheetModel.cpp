@@ -102,11 +102,6 @@ TNvCell* TNvSheetModel::CellAt(const QModelIndex& Index, bool& Covered) const {
 
 namespace {
 
-Qt::Alignment AlignmentOf(const TNvLayout& L) {
-  Qt::Alignment A = L.HorzAlign == haRight ? Qt::AlignRight : L.HorzAlign == haCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-  return A | (L.VertAlign == vaBottom ? Qt::AlignBottom : L.VertAlign == vaCenter ? Qt::AlignVCenter : Qt::AlignTop);
-}
-
 // The holder that gives Prop: the cell's chain, or the section's base style where there is no cell.
 TNvPersistent* HolderOf(TNvCell* Cell, TNvSection* Section, TNvProp Prop) {
   if (Cell) {
@@ -114,12 +109,6 @@ TNvPersistent* HolderOf(TNvCell* Cell, TNvSection* Section, TNvProp Prop) {
     return H ? H : Cell;
   }
   return Section->GetBaseStyle();
-}
-
-QString CellText(TNvCell* Cell) {
-  if (!Cell || Cell->HasState(csHidden)) return QString();
-  if (Cell->HasState(csReformat) || Cell->GetDisplayText().empty()) Cell->Reformat();
-  return ToQString(Cell->GetDisplayText());
 }
 
 }  // namespace
@@ -133,7 +122,7 @@ QVariant TNvSheetModel::data(const QModelIndex& Index, int Role) const {
   const bool Boolean = S->GetCellClass(P) == TNvCBoolean::ClassType();
   switch (Role) {
     case Qt::DisplayRole:
-      return Covered || Boolean ? QVariant() : QVariant(CellText(Cell));
+      return Covered || Boolean ? QVariant() : QVariant(GetDisplayText(Cell));
     case Qt::EditRole:
       if (!Cell || Covered) return QVariant();
       return ToQVariant(Cell->GetValue());
@@ -154,7 +143,7 @@ QVariant TNvSheetModel::data(const QModelIndex& Index, int Role) const {
     case Qt::BackgroundRole:
       return QBrush(ToQColor(S->GetColor(S->Redirect(P))));
     case Qt::TextAlignmentRole:
-      if (TNvPersistent* H = HolderOf(Cell, S, prLayout)) return static_cast<int>(AlignmentOf(H->GetLayout()));
+      if (TNvPersistent* H = HolderOf(Cell, S, prLayout)) return static_cast<int>(ToQAlignment(H->GetLayout()));
       return QVariant();
     default:
       return QVariant();
@@ -246,9 +235,9 @@ QVariant TNvSheetModel::headerData(int SectionIndex, Qt::Orientation Orientation
   if (Role == Qt::DisplayRole && FSheet && FSector == sClient && SectionIndex >= 0) {
     QString Text;
     if (Orientation == Qt::Horizontal && SectionIndex < FColCount && FSheet->GetTitleRows() > 0)
-      Text = CellText(FSheet->GetSection(sCols)->GetPeekCell(TPoint{SectionIndex, FSheet->GetTitleRows() - 1}));
+      Text = GetDisplayText(FSheet->GetSection(sCols)->GetPeekCell(TPoint{SectionIndex, FSheet->GetTitleRows() - 1}));
     else if (Orientation == Qt::Vertical && SectionIndex < FRowCount && FSheet->GetTitleCols() > 0)
-      Text = CellText(FSheet->GetSection(sRows)->GetPeekCell(TPoint{FSheet->GetTitleCols() - 1, SectionIndex}));
+      Text = GetDisplayText(FSheet->GetSection(sRows)->GetPeekCell(TPoint{FSheet->GetTitleCols() - 1, SectionIndex}));
     if (!Text.isEmpty()) return Text;
   }
   return QAbstractTableModel::headerData(SectionIndex, Orientation, Role);
@@ -279,13 +268,17 @@ void TNvSheetModel::EmitAllChanged(const QList<int>& Roles) {
   if (FRowCount > 0) emit headerDataChanged(Qt::Vertical, 0, FRowCount - 1);
 }
 
+void TNvSheetModel::EmitChanged(const TRect& Area, const QList<int>& Roles) {
+  int Left = std::max(Area.Left, 0), Top = std::max(Area.Top, 0);
+  int Right = std::min(Area.Right, FColCount) - 1, Bottom = std::min(Area.Bottom, FRowCount) - 1;
+  if (Left <= Right && Top <= Bottom) emit dataChanged(index(Top, Left), index(Bottom, Right), Roles);
+}
+
 void TNvSheetModel::InvalidateArea(TNvSector Sector, const TRect& Area, TNvInvalidate Mode) {
   if (!FSheet) return;
   if (Sector == FSector || (FSector == sClient && (Sector == sCols || Sector == sRows))) Served(Sector, &Area);
   if (Sector == FSector) {
-    int Left = std::max(Area.Left, 0), Top = std::max(Area.Top, 0);
-    int Right = std::min(Area.Right, FColCount) - 1, Bottom = std::min(Area.Bottom, FRowCount) - 1;
-    if (Left <= Right && Top <= Bottom) emit dataChanged(index(Top, Left), index(Bottom, Right));
+    EmitChanged(Area);
   } else if (FSector == sClient && Sector == sCols) {
     int Left = std::max(Area.Left, 0), Right = std::min(Area.Right, FColCount) - 1;
     if (Left <= Right) emit headerDataChanged(Qt::Horizontal, Left, Right);
@@ -329,9 +322,7 @@ void TNvSheetModel::AreaColorChanged(TNvSector Sector, const TRect* Area, TColor
     EmitAllChanged({Qt::BackgroundRole});
     return;
   }
-  int Left = std::max(Area->Left, 0), Top = std::max(Area->Top, 0);
-  int Right = std::min(Area->Right, FColCount) - 1, Bottom = std::min(Area->Bottom, FRowCount) - 1;
-  if (Left <= Right && Top <= Bottom) emit dataChanged(index(Top, Left), index(Bottom, Right), {Qt::BackgroundRole});
+  EmitChanged(*Area, {Qt::BackgroundRole});
 }
 
 void TNvSheetModel::Disconnect() {

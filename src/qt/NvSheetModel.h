@@ -39,6 +39,8 @@ class NV_EXPORT TNvSheetModel : public QAbstractTableModel, public INvSheetUser 
   // The model's section, and for the client model the title sections of its headers.
   void ServedAll();
   void EmitAllChanged(const QList<int>& Roles = {});
+  // dataChanged for the part of Area (section cells) that the views know.
+  void EmitChanged(const TRect& Area, const QList<int>& Roles = {});
 
  public:
   explicit TNvSheetModel(TNvSheet* Sheet = nullptr, TNvSector Sector = sClient, QObject* Parent = nullptr);

@@ -71,6 +71,7 @@ TEST_F(AccessibleTest, GridIsATableOfTheShownTexts) {
   TRect R;
   Grid.GetView(sClient)->CalcRect({1, 1, 2, 2}, cmFull, R);
   EXPECT_EQ(Cell->rect().topLeft(), Grid.GetView(sClient)->mapToGlobal(QPoint(R.Left, R.Top)));
+  EXPECT_EQ(Grid_->childAt(Cell->rect().center().x(), Cell->rect().center().y()), Cell);
 }
 
 TEST_F(AccessibleTest, HeadersComeFromTheTitleCells) {
