@@ -41,6 +41,14 @@ if(MODE STREQUAL "install")
     message(FATAL_ERROR "The install put more than the NvGrids folder into include/: ${generic}")
   endif()
 
+  # The installed programs, where built, run from the prefix.
+  if(EXISTS ${prefix}/bin/nvfdump)
+    run(${prefix}/bin/nvfdump ${SOURCE}/examples/invoice.nvf)
+    if(NOT output MATCHES "TNvSheet Invoice")
+      message(FATAL_ERROR "The installed nvfdump printed:\n${output}")
+    endif()
+  endif()
+
   run(${CMAKE_COMMAND} -S ${here}/consumer -B ${SCRATCH}/cmake -G ${GENERATOR}
       -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix} ${flags})
   run(${CMAKE_COMMAND} --build ${SCRATCH}/cmake)
