@@ -160,6 +160,16 @@ QSize TNvSheetModel::span(const QModelIndex& Index) const {
   return QSize(1, 1);
 }
 
+QHash<int, QByteArray> TNvSheetModel::roleNames() const {
+  QHash<int, QByteArray> Names = QAbstractTableModel::roleNames();
+  Names.insert(Qt::FontRole, "font");
+  Names.insert(Qt::ForegroundRole, "foreground");
+  Names.insert(Qt::BackgroundRole, "background");
+  Names.insert(Qt::TextAlignmentRole, "textAlignment");
+  Names.insert(Qt::CheckStateRole, "checkState");
+  return Names;
+}
+
 // --- editing
 
 Qt::ItemFlags TNvSheetModel::flags(const QModelIndex& Index) const {

@@ -68,6 +68,9 @@ class NV_EXPORT TNvSheetModel : public QAbstractTableModel, public INvSheetUser 
   QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
   // A merged area's extent at its top-left cell.
   QSize span(const QModelIndex& Index) const override;
+  // Qt's names and those of the roles above for QML delegates: font, foreground, background,
+  // textAlignment, checkState.
+  QHash<int, QByteArray> roleNames() const override;
 
   // INvSheetUser.
   void InvalidateArea(TNvSector Sector, const TRect& Area, TNvInvalidate Mode) override;

@@ -110,6 +110,9 @@ TEST_F(SheetModelTest, RolesGiveWhatTheCellsShow) {
   EXPECT_EQ(Model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Amount"));
   EXPECT_EQ(Model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("4"));
   EXPECT_EQ(Model.headerData(2, Qt::Vertical).toString(), QStringLiteral("third"));
+  // QML delegates read the roles by name.
+  EXPECT_EQ(Model.roleNames().value(Qt::BackgroundRole), QByteArray("background"));
+  EXPECT_EQ(Model.roleNames().value(Qt::DisplayRole), QByteArray("display"));
   // Another section: the column titles.
   TNvSheetModel Titles(Sheet.get(), sCols);
   EXPECT_EQ(Titles.rowCount(), 1);
