@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <type_traits>
 
+#include "platform/NvExport.h"
+
 namespace nv {
 
 struct TPoint {
