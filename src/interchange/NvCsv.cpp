@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "cells/NvCBoolean.h"
 #include "cells/NvCDateTime.h"
@@ -462,11 +465,13 @@ std::string RawCurrency(TCurrency C) {
 }
 
 std::string RawDateTime(TDateTime V) {
-  if (!(V >= 0 && V < 2958466)) return RawDouble(V);  // no ISO form outside the years 1899 to 9999
+  // Days before 1899-12-30 count down with the time counting up (-1.25 is 1899-12-29 06:00), as the reader
+  // reads them. Outside the years 1 to 9999 there is no ISO form.
+  if (!(V >= -693593 && V < 2958466)) return RawDouble(V);
   uint16_t Y, Mo, D, H, Mi, S, Ms;
   DecodeDateTime(V, Y, Mo, D, H, Mi, S, Ms);
   char Buffer[40];
-  bool HasDate = V >= 1, HasTime = (H | Mi | S | Ms) != 0;
+  bool HasDate = V >= 1 || V < 0, HasTime = (H | Mi | S | Ms) != 0;
   std::string R;
   if (HasDate || !HasTime) {
     std::snprintf(Buffer, sizeof Buffer, "%04u-%02u-%02u", Y, Mo, D);
@@ -534,7 +539,11 @@ void Extent(TNvSection* Section, int32_t Cols, int32_t Rows, int32_t& LastCol, i
 
 }  // namespace
 
-std::string NvExportCsv(TNvSheet& Sheet, const TNvCsvWriteOptions& Options) {
+namespace {
+
+// Writes the text in pieces: Flush gets the text so far whenever it has grown past a megabyte, and once at
+// the end, so that a file export holds no more than that in memory.
+void WriteCsv(TNvSheet& Sheet, const TNvCsvWriteOptions& Options, const std::function<void(std::string&)>& Flush) {
   NvCellsInitialize();
   const char Sep = Options.Separator ? Options.Separator : ',';
   const int32_t TC = Sheet.GetTitleCols(), TR = Sheet.GetTitleRows(), CC = Sheet.GetColCount(), RC = Sheet.GetRowCount();
@@ -568,15 +577,40 @@ std::string NvExportCsv(TNvSheet& Sheet, const TNvCsvWriteOptions& Options) {
       bool ForceQuote;
       std::string Text = CellText(Cell, Options.RawValues, ForceQuote);
       AppendField(Out, Text, Sep, ForceQuote);
+      if (Out.size() >= (1u << 20)) Flush(Out);
     }
     Out += Eol;
   }
-  return Out;
+  Flush(Out);
+}
+
+}  // namespace
+
+std::string NvExportCsv(TNvSheet& Sheet, const TNvCsvWriteOptions& Options) {
+  std::string Text;
+  WriteCsv(Sheet, Options, [&](std::string& Part) {
+    Text += Part;
+    Part.clear();
+  });
+  return Text;
 }
 
 void NvExportCsvFile(TNvSheet& Sheet, const std::string& FileName, const TNvCsvWriteOptions& Options) {
-  std::string Text = NvExportCsv(Sheet, Options);
-  NvWriteFileSafely(FileName, Text);
+  NvWriteFileSafely(FileName, [&](const std::string& TempName) {
+    std::FILE* F = std::fopen(TempName.c_str(), "wb");
+    if (!F) throw EFCreateError("Cannot create \"" + TempName + "\": " + std::strerror(errno) + ".");
+    try {
+      WriteCsv(Sheet, Options, [&](std::string& Part) {
+        if (!Part.empty() && std::fwrite(Part.data(), 1, Part.size(), F) != Part.size())
+          throw EWriteError("Cannot write \"" + FileName + "\": " + std::strerror(errno) + ".");
+        Part.clear();
+      });
+    } catch (...) {
+      std::fclose(F);
+      throw;
+    }
+    if (std::fclose(F) != 0) throw EWriteError("Cannot write \"" + FileName + "\": " + std::strerror(errno) + ".");
+  });
 }
 
 }  // namespace nv
