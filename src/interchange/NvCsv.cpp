@@ -508,7 +508,9 @@ std::string CellText(TNvCell* Cell, bool Raw, bool& ForceQuote) {
 }
 
 void AppendField(std::string& Out, const std::string& Text, char Sep, bool ForceQuote) {
-  bool Quote = ForceQuote || Text.find_first_of(std::string{'"', '\r', '\n', Sep}) != std::string::npos;
+  // A text opening with a byte-order mark is quoted: at the start of a file a reader would drop the mark.
+  bool Quote = ForceQuote || Text.find_first_of(std::string{'"', '\r', '\n', Sep}) != std::string::npos ||
+               Text.starts_with("\xEF\xBB\xBF");
   if (!Quote) {
     Out += Text;
     return;
