@@ -215,15 +215,33 @@ TTyped TypeField(std::string_view Field) {
   if (S.empty()) return R;
   char C = S[0];
   if (Digit(C) || C == '-' || C == '+' || C == '.') {
-    // An integer: a sign and digits only.
+    double D, T;
+    bool Seconds;
+    // ISO dates by their shape first: they would otherwise be tried as numbers.
+    if (S.size() >= 10 && S[4] == '-' && S[7] == '-') {
+      if (S.size() == 10 && ParseDate(S, D)) {
+        R.Type = ftDateTime;
+        R.Real = D;
+        R.Format = "yyyy-mm-dd";
+        return R;
+      }
+      if (S.size() > 11 && (S[10] == ' ' || S[10] == 'T') && ParseDate(S.substr(0, 10), D) &&
+          ParseTime(S.substr(11), T, Seconds)) {
+        R.Type = ftDateTime;
+        R.Real = D >= 0 ? D + T : D - T;
+        R.Format = Seconds ? "yyyy-mm-dd hh:nn:ss" : "yyyy-mm-dd hh:nn";
+        return R;
+      }
+      return R;
+    }
+    // An integer: a sign and at most ten digits, in the 32-bit range.
     size_t P = (C == '-' || C == '+') ? 1 : 0;
     size_t DigitsStart = P;
-    while (P < S.size() && Digit(S[P])) ++P;
-    if (P == S.size() && P > DigitsStart) {
-      std::string_view Body = S.substr(C == '+' ? 1 : 0);
-      int64_t V = 0;
-      auto [End, Error] = std::from_chars(Body.data(), Body.data() + Body.size(), V);
-      if (Error == std::errc() && End == Body.data() + Body.size() && V >= INT32_MIN && V <= INT32_MAX) {
+    int64_t V = 0;
+    while (P < S.size() && Digit(S[P]) && P - DigitsStart < 11) V = V * 10 + (S[P++] - '0');
+    if (P == S.size() && P > DigitsStart && P - DigitsStart <= 10) {
+      if (C == '-') V = -V;
+      if (V >= INT32_MIN && V <= INT32_MAX) {
         R.Type = ftInteger;
         R.Integer = static_cast<int32_t>(V);
         return R;
@@ -240,22 +258,7 @@ TTyped TypeField(std::string_view Field) {
         return R;
       }
     }
-    // ISO dates and times.
-    double D, T;
-    bool Seconds;
-    if (S.size() == 10 && ParseDate(S, D)) {
-      R.Type = ftDateTime;
-      R.Real = D;
-      R.Format = "yyyy-mm-dd";
-      return R;
-    }
-    if (S.size() > 11 && (S[10] == ' ' || S[10] == 'T') && ParseDate(S.substr(0, 10), D) &&
-        ParseTime(S.substr(11), T, Seconds)) {
-      R.Type = ftDateTime;
-      R.Real = D >= 0 ? D + T : D - T;
-      R.Format = Seconds ? "yyyy-mm-dd hh:nn:ss" : "yyyy-mm-dd hh:nn";
-      return R;
-    }
+    // Times.
     if (S.size() <= 12 && ParseTime(S, T, Seconds)) {
       R.Type = ftDateTime;
       R.Real = T;
@@ -344,27 +347,29 @@ class TCsvScanner {
   bool PendingEmptyField() const { return FPos >= FText.size() && FPos > 0 && FText[FPos - 1] == FSep; }
 };
 
+// Every position is written once into a zapped sheet: cells are made directly, without looking for one
+// already there.
 void PutField(TNvSection* Section, TPoint P, std::string_view Field, bool Quoted, const TNvCsvReadOptions& Options) {
   TTyped T;
   if (Options.TypeValues && !(Quoted && Options.QuotedAsText)) T = TypeField(Field);
   switch (T.Type) {
     case ftString:
-      static_cast<TNvCString*>(Section->GetClassCell(P, TNvCString::ClassType()))->SetString(std::string(Field));
+      TNvCell::Create<TNvCString>(Section, P)->SetString(std::string(Field));
       break;
     case ftInteger:
-      static_cast<TNvCInteger*>(Section->GetClassCell(P, TNvCInteger::ClassType()))->SetInteger(T.Integer);
+      TNvCell::Create<TNvCInteger>(Section, P)->SetInteger(T.Integer);
       break;
     case ftDouble:
-      static_cast<TNvCDouble*>(Section->GetClassCell(P, TNvCDouble::ClassType()))->SetDouble(T.Real);
+      TNvCell::Create<TNvCDouble>(Section, P)->SetDouble(T.Real);
       break;
     case ftDateTime: {
-      auto* Cell = static_cast<TNvCDateTime*>(Section->GetClassCell(P, TNvCDateTime::ClassType()));
+      auto* Cell = TNvCell::Create<TNvCDateTime>(Section, P);
       Cell->SetFormat(T.Format);
       Cell->SetDateTime(T.Real);
       break;
     }
     case ftBoolean:
-      static_cast<TNvCBoolean*>(Section->GetClassCell(P, TNvCBoolean::ClassType()))->SetBoolean(T.Integer != 0);
+      TNvCell::Create<TNvCBoolean>(Section, P)->SetBoolean(T.Integer != 0);
       break;
   }
 }
