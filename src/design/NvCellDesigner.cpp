@@ -57,6 +57,12 @@ class TNvTabBar : public QTabBar {
     S.setWidth(std::max(S.width(), 60));
     return S;
   }
+  // The size the tab takes when shown, whether it is shown now or not.
+  QSize FullTabSize(int Index) const {
+    QSize S = fontMetrics().size(Qt::TextShowMnemonic, tabText(Index));
+    int Padding = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this);
+    return {std::max(S.width() + Padding, 60), S.height()};
+  }
 };
 
 class TNvPageControl : public QTabWidget {
@@ -285,11 +291,23 @@ TNvCellDesigner::TNvCellDesigner(QWidget* Parent) : QDialog(Parent) {
   connect(FApply, &QPushButton::clicked, this, &TNvCellDesigner::BApplyClick);
   connect(FCancel, &QPushButton::clicked, this, [this] { done(2); });
 
+  FitClientSize();  // with every control of every kind of holder shown
+  CBMerged->hide();
   FormCreate();
-  setFixedSize(sizeHint().expandedTo(QSize(364, 324)));
 }
 
 TNvCellDesigner::~TNvCellDesigner() = default;
+
+void TNvCellDesigner::FitClientSize() {
+  // The stated client size, or what the controls need with a larger font.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  // Every tab shows its whole caption, the hidden ones included (the Based On tab appears with a source).
+  int Tabs = 0;
+  for (int I = 0; I < FPages->count(); ++I) Tabs += static_cast<TNvTabBar*>(FPages->tabBar())->FullTabSize(I).width();
+  FPages->setMinimumWidth(Tabs + 8);
+  setFixedSize(minimumSizeHint().expandedTo(QSize(364, 324)));
+}
 
 void TNvCellDesigner::BuildControlPage() {
   FControlPage = new QWidget;
@@ -372,7 +390,6 @@ void TNvCellDesigner::BuildLayoutPage() {
   CBMerged = new QCheckBox("&Merged", Diverse);
   CBMerged->setObjectName("CBMerged");
   CBMerged->setTristate(true);
-  CBMerged->hide();
   D->addWidget(Protect);
   D->addWidget(Hidden);
   D->addWidget(CBMerged);

@@ -188,6 +188,8 @@ class TNvCellDesigner : public QDialog {
   // The holder's pages: from the Control page to the last.
   int FirstSourcePage() const;
   void EnablePages(bool Enable);
+  // A fixed size: 364 x 324 client pixels, more where the controls need it.
+  void FitClientSize();
 
   // The platform color dialog preset to Color; true and the chosen color when confirmed.
   virtual bool ExecuteColorDialog(TColor& Color);

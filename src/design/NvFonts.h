@@ -16,6 +16,7 @@
 
 #include "platform/Font.h"
 
+class QColor;
 class QListView;
 class QPixmap;
 
@@ -42,8 +43,8 @@ constexpr uint32_t NvTrueTypeTag = 0x10000;
 // The font families of the screen sorted ignoring letter case, without duplicates and without "Default";
 // built on first use (a QGuiApplication must exist) and kept for the life of the program.
 const std::vector<TNvFontEntry>& GlobalFonts();
-// The 20 x 12 mark of an outline family, for a device pixel ratio.
-QPixmap TrueTypeGlyph(qreal DevicePixelRatio);
+// The 20 x 12 mark of an outline family, for a device pixel ratio, its front letter in Ink.
+QPixmap TrueTypeGlyph(qreal DevicePixelRatio, const QColor& Ink);
 
 class TProPickBox : public QComboBox {
   Q_OBJECT
@@ -68,6 +69,11 @@ class TProPickBox : public QComboBox {
   void DestroyWnd();
   void RecreateWnd();
   void keyPressEvent(QKeyEvent* Event) override;
+  // A csSimple box is drawn as an edit field: its list is always open below it, so it has no arrow.
+  void paintEvent(QPaintEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
+  void PlaceSimpleEdit();
   // Sets the edit text without running Change; the caret goes to the end.
   void SetTextQuietly(const QString& Text);
 

@@ -26,8 +26,6 @@ const char* const Caption = "NvStyler Designer";
 }  // namespace
 
 TNvStylerDesigner::TNvStylerDesigner(QWidget* Parent) : TNvCellDesigner(Parent) {
-  setMinimumSize(0, 0);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   FStylePage = new QWidget;
   auto* G = new QGridLayout(FStylePage);
   Styles = new TPickBox(FStylePage);
@@ -68,6 +66,9 @@ TNvStylerDesigner::TNvStylerDesigner(QWidget* Parent) : TNvCellDesigner(Parent) 
     Item->setCheckState(Qt::Unchecked);
   }
   I->addWidget(CBProps);
+  // All eight groups in view without scrolling.
+  CBProps->setMinimumHeight(IncludedGroups * CBProps->sizeHintForRow(0) + 2 * CBProps->frameWidth() + 2);
+  CBProps->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FIncludes->hide();
   G->addWidget(FIncludes, 3, 1, 2, 1);
   G->setRowStretch(4, 1);
@@ -92,7 +93,9 @@ TNvStylerDesigner::TNvStylerDesigner(QWidget* Parent) : TNvCellDesigner(Parent) 
   });
 
   SetSource(nullptr);
-  setFixedSize(sizeHint().expandedTo(QSize(364, 324)));
+  FIncludes->show();  // the size leaves room for the group that a picked style shows
+  FitClientSize();
+  FIncludes->hide();
 }
 
 // --- the style list
