@@ -220,6 +220,8 @@ class TNvCellDesigner : public QDialog {
   QToolButton* GetSideButton(TNvSide Side) const { return FSideButtons[Side]; }
 
   void BApplyClick();
+  // Escape and the window's close button cancel, with the modal result of Cancel.
+  void reject() override { done(2); }
 };
 
 // Runs the dialog modally on Source; true when it was closed with OK.

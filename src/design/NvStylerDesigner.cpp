@@ -77,6 +77,9 @@ TNvStylerDesigner::TNvStylerDesigner(QWidget* Parent) : TNvCellDesigner(Parent) 
   FPages->insertTab(0, FStylePage, "Style");
   FPages->setCurrentIndex(0);
 
+  // The Style page's controls in reading order, then the dialog's buttons.
+  QWidget* Order[] = {Styles, BAdd, BDelete, BRename, CBProps, FOK, FCancel, FApply};
+  for (size_t K = 1; K < std::size(Order); ++K) setTabOrder(Order[K - 1], Order[K]);
   // The Add button takes Enter from the style box.
   FOK->setDefault(false);
   FOK->setAutoDefault(false);

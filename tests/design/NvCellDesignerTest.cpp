@@ -169,6 +169,14 @@ TEST_F(CellDesignerTest, OpenReturnsWhetherClosedWithOK) {
   EXPECT_FALSE(Cell->GetVisible());
   AnswerNextModal([](QWidget* Modal) { Click(static_cast<TNvCellDesigner*>(Modal)->GetOKButton()); });
   EXPECT_TRUE(OpenNvCellDesigner(Cell));
+  AnswerNextModal([](QWidget* Modal) {
+    auto* D = static_cast<TNvCellDesigner*>(Modal);
+    ShowPage(D->GetPages(), "Layout");
+    Click(Child<QCheckBox>(D, "Protect"));
+    QTest::keyClick(D, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(OpenNvCellDesigner(Cell));
+  EXPECT_FALSE(Cell->GetProtect());
 }
 
 TEST_F(CellDesignerTest, LayoutGroupWritesTheFourValues) {

@@ -196,5 +196,18 @@ TEST_F(StylerDesignerTest, PickingAnotherStyleDropsUnappliedChanges) {
   EXPECT_FALSE(Scene.Total->GetProtect());
 }
 
+TEST_F(StylerDesignerTest, TabWalksTheStylePageThenTheButtons) {
+  Open(&Scene.Styler);
+  ClickRow(List, 0);
+  Dialog.activateWindow();
+  Styles->setFocus();
+  const char* Expected[] = {"BDelete", "BRename", "CBProps", "OK", "Cancel"};  // Add is disabled
+  for (const char* Name : Expected) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), Name);
+  }
+}
+
 }  // namespace
 }  // namespace nv
