@@ -604,8 +604,10 @@ void TNvCellDesigner::BuildBorderPage() {
 
   FrameGroup = new QGroupBox("Frame ", FBorderPage);
   FrameGroup->setObjectName("FrameGroup");
-  auto* F = new QHBoxLayout(FrameGroup);
+  auto* FrameRows = new QVBoxLayout(FrameGroup);
+  auto* F = new QHBoxLayout;
   F->setSpacing(2);
+  FrameRows->addLayout(F);
   FFrameGroup = new QButtonGroup(this);
   auto* NoFrame = new QToolButton(FrameGroup);
   NoFrame->setText("No Frame");
@@ -623,14 +625,16 @@ void TNvCellDesigner::BuildBorderPage() {
     FFrameGroup->addButton(FFrameButtons[I], I);
   }
   connect(FFrameGroup, &QButtonGroup::idClicked, this, &TNvCellDesigner::SelectFrame);
-  F->addSpacing(8);
+  F->addStretch(1);
   PanelGColor = new TNvColorField(FrameGroup);
   PanelGColor->setObjectName("PanelGColor");
   PanelGColor->SetColor(clBlack);
   LabelGColor = new QLabel("Grid Lines Color", FrameGroup);
-  LabelGColor->setWordWrap(true);
-  F->addWidget(LabelGColor, 1);
-  F->addWidget(PanelGColor);
+  auto* GridLines = new QHBoxLayout;
+  GridLines->addWidget(LabelGColor);
+  GridLines->addWidget(PanelGColor);
+  GridLines->addStretch(1);
+  FrameRows->addLayout(GridLines);
   V->addWidget(FrameGroup);
   V->addStretch(1);
   FPages->addTab(FBorderPage, "Border");
