@@ -43,10 +43,10 @@
 
 namespace nv {
 
-namespace {
+const char* const NvIncludedGroupNames[NvIncludedGroupCount] = {"Control", "Layout", "Protect", "Showing",
+                                                                 "Color",   "Font",   "Border",  "Frame"};
 
-const char* const GroupNames[] = {"Control", "Layout", "Protect", "Showing", "Color", "Font", "Border", "Frame"};
-constexpr int IncludedGroups = 8;  // prControl .. prFrame
+namespace {
 
 // Tabs at least 60 pixels wide, wider where the caption needs it.
 class TNvTabBar : public QTabBar {
@@ -664,7 +664,7 @@ void TNvCellDesigner::BuildBasedOnPage() {
   auto* I = new QVBoxLayout(Includes);
   CBStyleProps = new QListWidget(Includes);
   CBStyleProps->setObjectName("CBStyleProps");
-  for (const char* Name : GroupNames) {
+  for (const char* Name : NvIncludedGroupNames) {
     auto* Item = new QListWidgetItem(Name, CBStyleProps);
     Item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     Item->setCheckState(Qt::Unchecked);
@@ -1119,7 +1119,7 @@ void TNvCellDesigner::LBStylesClick() {
   QListWidgetItem* Item = LBStyles->currentItem();
   if (!Item) return;
   auto* Style = reinterpret_cast<TNvProStyle*>(Item->data(Qt::UserRole).value<quintptr>());
-  for (int I = 0; I < IncludedGroups; ++I)
+  for (int I = 0; I < NvIncludedGroupCount; ++I)
     CBStyleProps->item(I)->setCheckState(!Style || Style->HasProp(static_cast<TNvProp>(I)) ? Qt::Checked : Qt::Unchecked);
   if (!FLoading) AddChange(prBasedOn);
 }

@@ -40,6 +40,10 @@ class TFontBox;
 class TFontSizeBox;
 class TFontOutlineBox;
 
+// The property groups a style can include, prControl to prFrame, and their captions in the check lists.
+constexpr int NvIncludedGroupCount = 8;
+extern const char* const NvIncludedGroupNames[NvIncludedGroupCount];
+
 // A panel showing a color, with a small drop-down arrow inside it. A press on the panel or the arrow runs
 // OnDropDown; the form opens its pop-up palette for the field. OnExit runs when the pop-up palette changed
 // the field's color (the sender is then null).

@@ -20,8 +20,6 @@
 namespace nv {
 
 namespace {
-const char* const GroupNames[] = {"Control", "Layout", "Protect", "Showing", "Color", "Font", "Border", "Frame"};
-constexpr int IncludedGroups = 8;  // prControl .. prFrame
 const char* const Caption = "NvStyler Designer";
 }  // namespace
 
@@ -60,14 +58,14 @@ TNvStylerDesigner::TNvStylerDesigner(QWidget* Parent) : TNvCellDesigner(Parent) 
   I->setContentsMargins(4, 4, 4, 4);
   CBProps = new QListWidget(FIncludes);
   CBProps->setObjectName("CBProps");
-  for (const char* Name : GroupNames) {
+  for (const char* Name : NvIncludedGroupNames) {
     auto* Item = new QListWidgetItem(Name, CBProps);
     Item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     Item->setCheckState(Qt::Unchecked);
   }
   I->addWidget(CBProps);
   // All eight groups in view without scrolling.
-  CBProps->setMinimumHeight(IncludedGroups * CBProps->sizeHintForRow(0) + 2 * CBProps->frameWidth() + 2);
+  CBProps->setMinimumHeight(NvIncludedGroupCount * CBProps->sizeHintForRow(0) + 2 * CBProps->frameWidth() + 2);
   CBProps->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FIncludes->hide();
   G->addWidget(FIncludes, 3, 1, 2, 1);
@@ -213,7 +211,7 @@ void TNvStylerDesigner::SetChanges(TNvProps Value) {
   TNvCellDesigner::SetChanges(Value);
   auto* Style = dynamic_cast<TNvProStyle*>(FSource);
   ++FTicking;
-  for (int I = 0; I < IncludedGroups; ++I) {
+  for (int I = 0; I < NvIncludedGroupCount; ++I) {
     auto P = static_cast<TNvProp>(I);
     bool Ticked = Value.Contains(P) || (Style && Style->HasProp(P));
     CBProps->item(I)->setCheckState(Ticked ? Qt::Checked : Qt::Unchecked);
@@ -222,7 +220,7 @@ void TNvStylerDesigner::SetChanges(TNvProps Value) {
 }
 
 void TNvStylerDesigner::CBPropsClickCheck(int Index, bool Ticked) {
-  if (Index < 0 || Index >= IncludedGroups || !FSource) return;
+  if (Index < 0 || Index >= NvIncludedGroupCount || !FSource) return;
   auto P = static_cast<TNvProp>(Index);
   if (Ticked) {
     SetChanges(FChanges + P);
