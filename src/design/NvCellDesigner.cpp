@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -224,6 +225,18 @@ void TNvColorField::mousePressEvent(QMouseEvent* Event) {
     return;
   }
   QFrame::mousePressEvent(Event);
+}
+
+void TNvColorField::keyPressEvent(QKeyEvent* Event) {
+  // The keys that open a drop-down list open the palette.
+  int Key = Event->key();
+  bool Opens = Key == Qt::Key_Space || Key == Qt::Key_F4 || (Key == Qt::Key_Down && (Event->modifiers() & Qt::AltModifier));
+  if (Opens && OnDropDown) {
+    Event->accept();
+    OnDropDown(this);
+    return;
+  }
+  QFrame::keyPressEvent(Event);
 }
 
 TNvBordersBox::TNvBordersBox(QWidget* Parent) : QWidget(Parent) {

@@ -55,6 +55,7 @@ class TNvColorField : public QFrame {
  protected:
   void paintEvent(QPaintEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
 
  public:
   std::function<void(QObject* Sender)> OnDropDown;

@@ -107,6 +107,8 @@ TProPickBox::TProPickBox(QWidget* Parent) : QComboBox(Parent) {
   connect(this, &QComboBox::activated, this, &TProPickBox::Picked);
 }
 
+TProPickBox::~TProPickBox() { delete FSimpleList; }
+
 void TProPickBox::SetStyle(TComboBoxStyle Value) {
   FStyle = Value;
   setEditable(Value != csDropDownList);
@@ -388,6 +390,8 @@ void TFontSizeBox::Change() {
     bool Ok = false;
     int Value = Text.toInt(&Ok);
     SetSize(Ok ? Value : MaxFontSize);  // digits only, so a failed conversion is a number too large
+    // A size that was already current but typed out of range still shows as the size it became.
+    if (QString::number(FFontSize) != Text) SetText(QString::number(FFontSize));
   }
   TProPickBox::Change();
 }

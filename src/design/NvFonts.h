@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QListView>
 #include <QPointer>
 #include <functional>
 #include <string>
@@ -17,7 +18,7 @@
 #include "platform/Font.h"
 
 class QColor;
-class QListView;
+
 class QPixmap;
 
 namespace nv {
@@ -49,7 +50,7 @@ QPixmap TrueTypeGlyph(qreal DevicePixelRatio, const QColor& Ink);
 class TProPickBox : public QComboBox {
   Q_OBJECT
   TComboBoxStyle FStyle = csDropDown;
-  QListView* FSimpleList = nullptr;  // csSimple only; owned by the form it is placed on (or by this box)
+  QPointer<QListView> FSimpleList;  // csSimple only; placed on the box's form, destroyed with the box
   int FChanging = 0;                 // Change is running: the edits it makes are not the user's
 
   void TextEdited(const QString& Text);
@@ -79,6 +80,7 @@ class TProPickBox : public QComboBox {
 
  public:
   explicit TProPickBox(QWidget* Parent = nullptr);
+  ~TProPickBox() override;
 
   // The user changed the text or picked an item.
   virtual void Change();

@@ -109,6 +109,7 @@ TEST(FontSizeBox, TypedTextSetsTheSize) {
       {"1x2", 12, "12"},  // letters are dropped
       {"0", 1, "1"},      // below 1 becomes 1
       {"72", 72, "72"},
+      {"99999999999", 32767, "32767"},  // beyond any use: the largest size, never an overflowed height
   };
   for (const Case& C : Cases) {
     WiredBoxes B;
