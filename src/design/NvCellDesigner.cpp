@@ -612,6 +612,11 @@ void TNvCellDesigner::BuildBorderPage() {
   Right->addLayout(Presets, 5, 0);
   Right->setRowStretch(6, 1);
   B->addLayout(Right, 0, 2, 2, 1);
+  // Tab goes round the side buttons as they stand: down the left column, then along the row under the box.
+  QWidget* Order[] = {FSideButtons[sTop],  FSideButtons[sHInside], FSideButtons[sBottom],
+                      FSideButtons[sBias1], FSideButtons[sLeft],   FSideButtons[sVInside],
+                      FSideButtons[sRight], FSideButtons[sBias2],  PanelLColor};
+  for (size_t K = 1; K < std::size(Order); ++K) setTabOrder(Order[K - 1], Order[K]);
   B->setColumnStretch(3, 1);
   V->addWidget(BorderGroup);
 

@@ -115,7 +115,7 @@ TEST_P(DesignScreenshotTest, CellDesignerPages) {
   TNvCellDesigner Dialog;
   Dialog.SetSource(&Range);
   Dialog.show();
-  QTest::qWaitForWindowExposed(&Dialog);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
   QTabWidget* Pages = Dialog.GetPages();
   for (int I = 0; I < Pages->count(); ++I) {
     Pages->setCurrentIndex(I);
@@ -145,7 +145,7 @@ TEST_P(DesignScreenshotTest, StylerDesigner) {
   TNvStylerDesigner Dialog;
   Dialog.SetStyler(&Scene.Styler);
   Dialog.show();
-  QTest::qWaitForWindowExposed(&Dialog);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
   Shoot(&Dialog, "styler-opened");
   ClickRow(Dialog.GetStylesBox()->GetSimpleList(), 1);
   Shoot(&Dialog, "styler-style");
@@ -184,7 +184,7 @@ TEST_P(DesignScreenshotTest, Pickers) {
   Right->addWidget(Pick->GetSimpleList());
   G->addLayout(Right, 1, 1, 1, 2);
   Form.show();
-  QTest::qWaitForWindowExposed(&Form);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&Form));
   Shoot(&Form, "pickers");
 
   Fonts->showPopup();

@@ -32,7 +32,7 @@ class CellDesignerTest : public ::testing::Test {
   void Open(TNvPersistent* Source) {
     Dialog.SetSource(Source);
     Dialog.show();
-    QTest::qWaitForWindowExposed(&Dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
   }
   QTabWidget* Pages() { return Dialog.GetPages(); }
   void Apply() { Click(Dialog.GetApplyButton()); }

@@ -158,7 +158,7 @@ struct PopupScene {
     Palette->move(3, 3);
     Panel->SetOnClose([this](QObject*) { ++Closes; });
     Window.show();
-    QTest::qWaitForWindowExposed(&Window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
   }
 };
 

@@ -34,8 +34,9 @@ TEST(GlobalFonts, SortedWithoutDuplicatesOrDefault) {
   ASSERT_FALSE(List.empty());
   for (size_t I = 0; I < List.size(); ++I) {
     EXPECT_NE(QString::fromStdString(List[I].Name).compare("Default", Qt::CaseInsensitive), 0);
-    if (I > 0)
+    if (I > 0) {
       EXPECT_LT(QString::fromStdString(List[I - 1].Name).compare(QString::fromStdString(List[I].Name), Qt::CaseInsensitive), 0);
+    }
   }
   EXPECT_FALSE(AnOutlineFamily().isEmpty());
 }

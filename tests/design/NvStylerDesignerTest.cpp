@@ -36,7 +36,7 @@ class StylerDesignerTest : public ::testing::Test {
   void Open(TNvStyler* Styler) {
     Dialog.SetStyler(Styler);
     Dialog.show();
-    QTest::qWaitForWindowExposed(&Dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
     Styles = Dialog.GetStylesBox();
     List = Styles->GetSimpleList();
   }
