@@ -353,8 +353,8 @@ void TNvCellDesigner::BuildControlPage() {
   CellFormats->GetSimpleList()->setMinimumHeight(3 * fontMetrics().height());
   F->addLayout(MaskColumn, 1, 1);
   G->addWidget(PanelFormat, 2, 0, 1, 2);
-  G->setRowStretch(1, 1);
-  G->setRowStretch(2, 1);
+  G->setRowStretch(1, 3);
+  G->setRowStretch(2, 2);
   FPages->addTab(FControlPage, "Control");
 
   connect(CellClasses, &QListWidget::currentRowChanged, this, [this](int Row) {
