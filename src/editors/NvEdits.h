@@ -190,6 +190,8 @@ class TNvPickList : public QListWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* Event) override;
+  // The item under the mouse becomes current, as in any drop-down list.
+  void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
   // While the list is shown: a press on any other widget closes it without taking an item.
   bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -43,6 +43,7 @@ TNvPickList::TNvPickList(TNvPickEdit* Edit) : QListWidget(Edit), FEdit(Edit), FC
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setMouseTracking(true);
   // The list never has the focus, yet it shows its current item as a focused list does.
   QPalette P = palette();
   for (QPalette::ColorRole Role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -194,6 +195,11 @@ void TNvPickList::keyPressEvent(QKeyEvent* Event) {
     return;
   }
   QListWidget::keyPressEvent(Event);
+}
+
+void TNvPickList::mouseMoveEvent(QMouseEvent* Event) {
+  QListWidget::mouseMoveEvent(Event);
+  DragAt(Event->globalPosition().toPoint());
 }
 
 void TNvPickList::mouseReleaseEvent(QMouseEvent* Event) {
