@@ -151,7 +151,15 @@ void TNvMaskEdit::SaveCell(TNvCellMessage& Message) {
 }
 
 void TNvMaskEdit::Layout(const TNvLayoutMessage& Message) {
-  if (Message.Layout) SetAlign(Message.Layout->HorzAlign);
+  if (!Message.Layout) return;
+  // The text stays where the cell showed it: the vertical alignment too, so that opening does not move it.
+  const TVertAlign V = Message.Layout->VertAlign;
+  const Qt::Alignment Vert = V == vaTop ? Qt::AlignTop : V == vaBottom ? Qt::AlignBottom : Qt::AlignVCenter;
+  if (Vert != FVertAlign) {
+    FVertAlign = Vert;
+    ApplyAlignment();
+  }
+  SetAlign(Message.Layout->HorzAlign);
 }
 
 void TNvMaskEdit::Validate(TNvCellMessage& Message) {
@@ -179,8 +187,13 @@ void TNvMaskEdit::ManageColors() {
 void TNvMaskEdit::SetAlign(THorzAlign Value) {
   if (Value == FHorzAlign) return;
   FHorzAlign = Value;
-  const Qt::Alignment H = Value == haRight ? Qt::AlignRight : Value == haCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-  setAlignment(H | Qt::AlignVCenter);
+  ApplyAlignment();
+}
+
+void TNvMaskEdit::ApplyAlignment() {
+  const THorzAlign A = FHorzAlign;
+  const Qt::Alignment H = A == haRight ? Qt::AlignRight : A == haCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+  setAlignment(H | FVertAlign);
 }
 
 // --- numeric editor

@@ -37,6 +37,7 @@ class TNvMaskEdit : public TMaskEdit {
   TColor FNormalColor = clWindowText;
   TColor FErrorColor = clRed;
   THorzAlign FHorzAlign = haLeft;
+  Qt::Alignment FVertAlign = Qt::AlignVCenter;  // from the cell's layout
   // The text color that ManageColors last showed for an error, so that a load after an invalid input reads
   // the normal color back instead of the error color (-1: none shown).
   TColor FShownError = -1;
@@ -60,6 +61,7 @@ class TNvMaskEdit : public TMaskEdit {
   // Removes the selection once the events of the current step have run (the grid may select all and type
   // a character right after the load; the removal then finds the caret after that character).
   void PostDeselect();
+  void ApplyAlignment();
 
  public:
   explicit TNvMaskEdit(QWidget* Parent = nullptr);

@@ -98,8 +98,10 @@ void TNvPickList::Popup() {
   int Height = count() * ItemHeight() + 4;
   SetItemIndex(FItems.IndexOf(FEdit->GetText()));
 
+  // Under the editor: the button is never lower than the editor, and a list that began at the button's
+  // bottom would cover the lower part of an editor taller than its button.
   const QRect Button = FEdit->ButtonRect();
-  const int Below = Button.y() + Button.height();
+  const int Below = std::max(Button.y() + Button.height(), FEdit->height());
   QPoint Pos = FEdit->mapToGlobal(QPoint(0, Below));
   const QScreen* Screen = FEdit->screen();
   const QRect Avail = Screen ? Screen->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
