@@ -191,6 +191,15 @@ TEST_F(GridEditorsTest, EveryEditorThroughTheGrid) {
   Key(Qt::Key_Return);
   EXPECT_EQ(List->GetInteger(), 1);
 
+  // Typing into the list box searches it; Down then saves the choice and moves on.
+  Client()->SetCurrent({0, 5});
+  Type("c");
+  ASSERT_NE(Editor<TNvListBox>(), nullptr);
+  EXPECT_EQ(Editor<TNvListBox>()->GetItemIndex(), 2);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(List->GetInteger(), 2);
+  EXPECT_EQ(Client()->GetCurrent(), (TPoint{0, 6}));
+
   // The date and time pickers: in editing mode Up steps the first section.
   Open({0, 6});
   ASSERT_NE(Editor<TNvDateEdit>(), nullptr);
