@@ -41,7 +41,16 @@ bool IsTyped(const QKeyEvent* Event) {
 
 }  // namespace
 
-TMaskEdit::TMaskEdit(QWidget* Parent) : QLineEdit(Parent) {}
+TMaskEdit::TMaskEdit(QWidget* Parent) : QLineEdit(Parent) {
+  connect(this, &QLineEdit::textChanged, this, [this] { TextSet(); });
+}
+
+void TMaskEdit::TextSet() {
+  if (FShowing || !FMask.IsMasked()) return;
+  const int32_t Caret = GetSelStart();
+  SyncMask();
+  ShowMask(std::min(Caret, FMask.GetLength()));
+}
 
 // --- positions
 
@@ -114,8 +123,11 @@ void TMaskEdit::SetEditText(const std::string& Text) {
 
 void TMaskEdit::ShowMask(int32_t Caret) {
   const QString T = ToQ(FMask.GetEditText());
+  const bool Was = FShowing;
+  FShowing = true;
   if (T != QLineEdit::text()) setText(T);
   setCursorPosition(Utf16Index(T, Caret));
+  FShowing = Was;
 }
 
 void TMaskEdit::SyncMask() {
@@ -203,7 +215,9 @@ void TMaskEdit::MaskedUndo() {
   FRedo.push_back({QLineEdit::text(), GetSelStart()});
   const TUndoStep Step = FUndo.back();
   FUndo.pop_back();
+  FShowing = true;
   setText(Step.EditText);
+  FShowing = false;
   SyncMask();
   SetSel(Step.Caret, 0);
 }
@@ -213,7 +227,9 @@ void TMaskEdit::MaskedRedo() {
   FUndo.push_back({QLineEdit::text(), GetSelStart()});
   const TUndoStep Step = FRedo.back();
   FRedo.pop_back();
+  FShowing = true;
   setText(Step.EditText);
+  FShowing = false;
   SyncMask();
   SetSel(Step.Caret, 0);
 }
@@ -254,12 +270,14 @@ void TMaskEdit::keyPressEvent(QKeyEvent* Event) {
     // Navigation, selection, copying and the keys QLineEdit passes on. Any other change of the text (a
     // platform's line-editing shortcut) would break the mask and is taken back.
     const QString Before = QLineEdit::text();
+    FShowing = true;
     QLineEdit::keyPressEvent(Event);
     if (QLineEdit::text() != Before) {
       const int32_t Caret = GetSelStart();
       setText(Before);
       SetSel(std::min(Caret, FMask.GetLength()), 0);
     }
+    FShowing = false;
     return;
   }
   Event->accept();

@@ -288,7 +288,8 @@ void TNvNumEdit::keyPressEvent(QKeyEvent* Event) {
 double TNvNumEdit::ReadText() const {
   const std::string S = FilterChars(GetText(), CharSet(FIsInteger, true, false));
   if (S.empty()) return 0;
-  if (FIsInteger) return StrToInt(S);
+  // Integer mode serves double and currency cells too: their values may pass the 32-bit integers.
+  if (FIsInteger) return static_cast<double>(StrToInt64(S));
   return StrToFloat(S);
 }
 

@@ -183,6 +183,14 @@ TEST(MaskEdit, ChangingTheMaskLaysTheValueIntoTheNewOne) {
   EXPECT_EQ(Edit.GetText(), "1234a");
 }
 
+TEST(MaskEdit, TextSetFromOutsideGoesThroughTheMask) {
+  TMaskEdit Edit;
+  Edit.SetEditMask("00-00;0;_");
+  Edit.setText("1x-3");
+  EXPECT_EQ(Edit.GetEditText(), "1_-3_");
+  EXPECT_EQ(Edit.GetText(), "1 3");
+}
+
 TEST(MaskEdit, ReadOnlyMaskRefusesChanges) {
   TMaskEdit Edit;
   Edit.SetEditMask("000;0;_");
