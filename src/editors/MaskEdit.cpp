@@ -97,29 +97,25 @@ std::string TMaskEdit::GetText(bool WithLiterals) const {
   return FMask.GetText(WithLiterals);
 }
 
-void TMaskEdit::SetText(const std::string& Value) {
-  FUndo.clear();
-  FRedo.clear();
-  if (!FMask.IsMasked()) {
-    setText(ToQ(Value));
-    return;
-  }
-  FMask.SetText(Value);
-  ShowMask(0);
-}
-
-std::string TMaskEdit::GetEditText() const { return QLineEdit::text().toStdString(); }
-
-void TMaskEdit::SetEditText(const std::string& Text) {
+void TMaskEdit::Replace(const std::string& Text, bool AsEditText) {
   FUndo.clear();
   FRedo.clear();
   if (!FMask.IsMasked()) {
     setText(ToQ(Text));
     return;
   }
-  FMask.SetEditText(Text);
+  if (AsEditText)
+    FMask.SetEditText(Text);
+  else
+    FMask.SetText(Text);
   ShowMask(0);
 }
+
+void TMaskEdit::SetText(const std::string& Value) { Replace(Value, false); }
+
+std::string TMaskEdit::GetEditText() const { return QLineEdit::text().toStdString(); }
+
+void TMaskEdit::SetEditText(const std::string& Text) { Replace(Text, true); }
 
 void TMaskEdit::ShowMask(int32_t Caret) {
   const QString T = ToQ(FMask.GetEditText());
@@ -210,11 +206,11 @@ void TMaskEdit::MaskedPaste() {
   if (!Text.isEmpty()) TypeText(Text);
 }
 
-void TMaskEdit::MaskedUndo() {
-  if (FUndo.empty()) return;
-  FRedo.push_back({QLineEdit::text(), GetSelStart()});
-  const TUndoStep Step = FUndo.back();
-  FUndo.pop_back();
+void TMaskEdit::Restore(std::vector<TUndoStep>& From, std::vector<TUndoStep>& To) {
+  if (From.empty()) return;
+  To.push_back({QLineEdit::text(), GetSelStart()});
+  const TUndoStep Step = From.back();
+  From.pop_back();
   FShowing = true;
   setText(Step.EditText);
   FShowing = false;
@@ -222,17 +218,9 @@ void TMaskEdit::MaskedUndo() {
   SetSel(Step.Caret, 0);
 }
 
-void TMaskEdit::MaskedRedo() {
-  if (FRedo.empty()) return;
-  FUndo.push_back({QLineEdit::text(), GetSelStart()});
-  const TUndoStep Step = FRedo.back();
-  FRedo.pop_back();
-  FShowing = true;
-  setText(Step.EditText);
-  FShowing = false;
-  SyncMask();
-  SetSel(Step.Caret, 0);
-}
+void TMaskEdit::MaskedUndo() { Restore(FUndo, FRedo); }
+
+void TMaskEdit::MaskedRedo() { Restore(FRedo, FUndo); }
 
 // --- events
 

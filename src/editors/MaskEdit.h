@@ -34,6 +34,8 @@ class TMaskEdit : public QLineEdit {
   bool FShowing = false;  // the edit is writing the mask's text itself
 
   void PushUndo();
+  // A new text from the program (a value by the mask's rule, or an edit text): no undo reaches before it.
+  void Replace(const std::string& Text, bool AsEditText);
   // The display and the caret after a change of the mask's characters.
   void ShowMask(int32_t Caret);
   // Copies the displayed text into the mask (the display is the truth between changes).
@@ -46,6 +48,8 @@ class TMaskEdit : public QLineEdit {
   void MaskedCut();
   void MaskedPaste();
   void MaskedDelete();
+  // Takes the last state of From back, keeping the present one in To.
+  void Restore(std::vector<TUndoStep>& From, std::vector<TUndoStep>& To);
   void MaskedUndo();
   void MaskedRedo();
 

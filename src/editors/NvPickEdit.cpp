@@ -60,10 +60,7 @@ TNvPickList::~TNvPickList() {
 
 void TNvPickList::ItemsChanged() {
   clear();
-  QStringList Rows;
-  Rows.reserve(FItems.Count());
-  for (int I = 0; I < FItems.Count(); ++I) Rows << QString::fromStdString(FItems.GetStrings(I));
-  addItems(Rows);
+  addItems(NvStringsToQt(FItems));
 }
 
 int TNvPickList::GetItemIndex() const {
