@@ -13,6 +13,7 @@
 #include "GridTestSupport.h"
 #include "cells/NvCNumber.h"
 #include "cells/NvCellRegistry.h"
+#include "cells/NvEditClasses.h"
 #include "model/NvSection.h"
 #include "model/NvStyle.h"
 #include "platform/qt/QtColors.h"
@@ -233,9 +234,13 @@ TEST_F(EditingTest, NothingOpensWhereTheCellCannotBeEdited) {
   SetOption(oReadOnly, true);
   EXPECT_EQ(Attempt(), emNone);
   SetOption(oReadOnly, false);
-  // A class without an editor control, and an editor index beyond the class's list.
+  // A class whose editor class makes no control (its factory taken away here), and an editor index beyond
+  // the class's list.
   Sheet->SetCellClass(3, 3, TNvCInteger::ClassType());
+  void* (*NumEdit)(void*) = NvNumEditClass()->CreateEditor;
+  NvNumEditClass()->CreateEditor = nullptr;
   EXPECT_EQ(Attempt(), emNone);
+  NvNumEditClass()->CreateEditor = NumEdit;
   EXPECT_EQ(Grid.GetEditor(), nullptr);
   // A double click on an editable cell opens in emEnter.
   DoubleClick(Client(), CentreOf(Client(), {5, 5, 6, 6}));
