@@ -301,6 +301,8 @@ TEST_F(EditingTest, AnExternalParentHoldsTheEditorDisabledAfterEditing) {
   EXPECT_EQ(Editor()->parentWidget(), &Panel);
   EXPECT_EQ(Editor()->geometry(), Panel.rect());
   EXPECT_TRUE(Editor()->isEnabled());
+  Panel.resize(260, 50);
+  EXPECT_EQ(Editor()->geometry(), Panel.rect());
   Grid.SetEditMode(emNone);
   EXPECT_TRUE(Editor()->isVisible());
   EXPECT_FALSE(Editor()->isEnabled());

@@ -5,7 +5,7 @@
 //   - every pane's selection lies inside its section and never cuts a merged area;
 //   - an open editor covers the edited cell, which is the current cell, and only that cell has csEditing;
 //   - every section passes its consistency check.
-// The suite runs a few thousand events; NV_MONKEY_EVENTS=100000 runs the full count, NV_MONKEY_SEED another
+// The suite runs 10,000 events; NV_MONKEY_EVENTS=100000 runs the full count, NV_MONKEY_SEED another
 // sequence. A failure prints the seed and the event number, so that it can be replayed.
 #include <gtest/gtest.h>
 
@@ -247,7 +247,7 @@ TEST(Monkey, RandomInputKeepsSelectionAndEditingConsistent) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Grid));
   Grid.setFocus();
   const long Seed = EnvNumber("NV_MONKEY_SEED", 20261218);
-  const long Events = EnvNumber("NV_MONKEY_EVENTS", 3000);
+  const long Events = EnvNumber("NV_MONKEY_EVENTS", 10000);
   Monkey M{Sheet, Grid, std::mt19937(static_cast<uint32_t>(Seed)), {}};
   // The real masked editor half of the time: the recording editor logs, the real one is what users get.
   for (long I = 0; I < Events; ++I) {
