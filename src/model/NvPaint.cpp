@@ -82,6 +82,19 @@ int32_t LineCount(const std::string& Text) {
 
 }  // namespace
 
+void NvCollectUnions(TNvPaintStruct& PS, TNvSection& Section, TPoint Origin) {
+  PS.Unions.clear();
+  for (TNvUnion* U : Section.GetUnions()) {
+    TRect Common;
+    const TRect& B = U->GetBounds();
+    if (!IntersectRect(Common, B, PS.Area)) continue;
+    auto X = [&](int32_t Col) { return ClampToInt32(int64_t{Origin.X} + PS.ColSizes->SummTo(Col)); };
+    auto Y = [&](int32_t Row) { return ClampToInt32(int64_t{Origin.Y} + PS.RowSizes->SummTo(Row)); };
+    U->GetPaintRect() = Rect(X(B.Left), Y(B.Top), X(B.Right), Y(B.Bottom));
+    PS.Unions.push_back(U);
+  }
+}
+
 uint32_t NvFrameEdge(TNvFrame Frame) {
   switch (Frame) {
     case frFlatUp: return BDR_RAISEDINNER;
@@ -235,14 +248,23 @@ void TNvSectionPainter::PaintCells(TNvPaintStruct& PS) {
     }
     Y += H;
   }
-  // A merged area takes the frame of its top-left position, so that merged titles look like one title.
+  // A merged area takes the frame of its top-left position, so that merged titles look like one title. It is
+  // painted as a whole at its full rectangle, also where that reaches beyond the pixels being painted (a printed
+  // page's part of an area that a page break cuts): its text then lies where it lies on screen, and the
+  // clip keeps the rest of the area off the neighbouring parts.
   for (TNvUnion* U : PS.Unions) {
     const TRect& B = U->GetBounds();
     TNvFrame Frame = FrameAt(PS, B.Left, B.Top);
-    if (TNvCell* Cell = U->GetCell())
-      PaintCell(PS, Draw, U->GetPaintRect(), Cell, Frame);
-    else
-      PaintFrame(Draw, U->GetPaintRect(), Frame);
+    const TRect& P = U->GetPaintRect();
+    bool Beyond = !IsRectEmpty(PS.Clip) && (P.Left < PS.Clip.Left || P.Top < PS.Clip.Top ||
+                                             P.Right > PS.Clip.Right || P.Bottom > PS.Clip.Bottom);
+    if (Beyond) PS.Canvas->IntersectClipRect(PS.Clip);
+    if (TNvCell* Cell = U->GetCell()) {
+      PaintCell(PS, Draw, P, Cell, Frame);
+    } else {
+      PaintFrame(Draw, P, Frame);
+    }
+    if (Beyond) PS.Canvas->ResetClip();
   }
 }
 

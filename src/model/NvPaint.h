@@ -57,6 +57,11 @@ struct TNvPaintStruct {
   TNvGetFrameProc GetFrame;  // the frame of a position; empty: the section's GetFrameData
 };
 
+// Fills PS.Unions with the merged areas of Section that touch PS.Area, each given its whole pixel rectangle
+// from PS.ColSizes and PS.RowSizes, with column 0 and row 0 of the lists starting at the pixel Origin. Printing
+// and the sheet picture build their records with it; the panes take the rectangles from their geometry.
+void NvCollectUnions(TNvPaintStruct& PS, TNvSection& Section, TPoint Origin);
+
 // Frames as DrawEdge edge flags (0 for frNone) and the inset of the content rectangle.
 uint32_t NvFrameEdge(TNvFrame Frame);
 

@@ -12,6 +12,7 @@
 #include "model/NvSheet.h"
 #include "model/NvStyle.h"
 #include "platform/Exceptions.h"
+#include "platform/Font.h"
 
 namespace nv {
 
@@ -178,7 +179,43 @@ TNvCellClass TNvSection::GetCellClass(TPoint Point) const {
 
 void TNvSection::SetCellClass(TPoint Point, TNvCellClass Class) {
   if (GetCellClass(Point) == Class) return;
-  GetClassCell(Point, Class);
+  TNvCell* Old = GetPeekCell(Point);
+  if (!Old) {
+    GetClassCell(Point, Class);
+    return;
+  }
+  // A class change replaces the cell object, but what the user put into the cell stays: its value (through
+  // the variant conversion), its hint and the formatting groups it defines itself. Colors, borders and the
+  // frame live in the section's line lists and stay by themselves; the control group belongs to the new class.
+  TVariant Value = Old->GetValue();
+  std::string Shown = Value.IsEmpty() ? std::string() : Old->FormatValue();
+  std::string Hint = Old->GetHint();
+  TNvProStyle* Style = Old->HasProp(prBasedOn) ? Old->GetBasedOn() : nullptr;
+  bool OwnLayout = Old->HasProp(prLayout), OwnFont = Old->HasProp(prFont) && Old->HasFont();
+  bool OwnProtect = Old->HasProp(prProtect), OwnShowing = Old->HasProp(prShowing);
+  TNvLayout Layout = Old->GetLayout();
+  bool Protect = Old->GetProtect(), Visible = Old->GetVisible();
+  TFont Font;
+  if (OwnFont) Font.Assign(*Old->GetFont());
+
+  TNvCell* Cell = GetClassCell(Point, Class);
+  if (Style) Cell->SetBasedOn(Style);
+  if (OwnLayout) Cell->SetLayout(Layout);
+  if (OwnFont) Cell->SetFont(Font);
+  if (OwnProtect) Cell->SetProtect(Protect);
+  if (OwnShowing) Cell->SetVisible(Visible);
+  if (!Value.IsEmpty()) {
+    // A class that stores text takes what the old cell showed (a number as formatted); any other class takes
+    // the value itself. A value the new class cannot hold leaves the class's neutral value.
+    try {
+      if (Cell->GetValue().VarType() == varString && Value.VarType() != varString)
+        Cell->SetString(Shown);
+      else
+        Cell->SetValue(Value);
+    } catch (const EVariantError&) {
+    }
+  }
+  if (!Hint.empty()) Cell->SetHint(Hint);
 }
 
 TNvCell* TNvSection::GetClassCell(TPoint Point, TNvCellClass Class) {

@@ -54,6 +54,11 @@ TEST_F(MaskEditTest, IncompleteInputIsReportedOnlyByValidationInTheErrorColor) {
   Load(&Edit, Cell, clRed);
   const QColor Normal = Edit.palette().color(QPalette::Text);
   QTest::keyClicks(&Edit, "12");
+  // Leaving the editor does not validate.
+  QFocusEvent Out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(&Edit, &Out);
+  EXPECT_FALSE(Edit.GetInputError());
+  EXPECT_EQ(Edit.palette().color(QPalette::Text), Normal);
   EXPECT_EQ(Validate(&Edit, Cell), -1);
   EXPECT_TRUE(Edit.GetInputError());
   EXPECT_EQ(Edit.palette().color(QPalette::Text), ToQColor(clRed));
@@ -73,6 +78,29 @@ TEST_F(MaskEditTest, LoadAfterAnInvalidInputShowsTheNextCellInTheNormalColor) {
   Load(&Edit, Next, clRed);
   EXPECT_EQ(Edit.palette().color(QPalette::Text), Normal);
   EXPECT_EQ(Edit.GetNormalColor(), FromQColor(Normal));
+}
+
+TEST_F(MaskEditTest, LeftAndRightReachTheGridOnlyAtTheEndsOfAMaskedText) {
+  TNvCString* Cell = Make<TNvCString>();
+  Cell->SetFormat("000-000;0;_");
+  Cell->SetString("123456");
+  Load(&Edit, Cell);
+  const QKeyEvent Left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+  const QKeyEvent Right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  struct Step { int Caret; bool KeepsLeft, KeepsRight; };
+  for (const Step S : {Step{0, false, true}, Step{3, true, true}, Step{7, true, false}}) {
+    Edit.SetSel(S.Caret, 0);
+    EXPECT_EQ(NvEditorWantsKey(&Edit, &Left), S.KeepsLeft) << "caret " << S.Caret;
+    EXPECT_EQ(NvEditorWantsKey(&Edit, &Right), S.KeepsRight) << "caret " << S.Caret;
+  }
+  // A wider selection, and a text without a mask, leave both keys to the grid.
+  Edit.SetSel(2, 3);
+  EXPECT_FALSE(NvEditorWantsKey(&Edit, &Left));
+  Cell->SetFormat("");
+  Load(&Edit, Cell);
+  Edit.SetSel(3, 0);
+  EXPECT_FALSE(NvEditorWantsKey(&Edit, &Left));
+  EXPECT_FALSE(NvEditorWantsKey(&Edit, &Right));
 }
 
 TEST_F(MaskEditTest, LayoutSetsTheAlignment) {
