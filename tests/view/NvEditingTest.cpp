@@ -11,7 +11,7 @@
 
 #include "EditTestSupport.h"
 #include "GridTestSupport.h"
-#include "cells/NvCNumber.h"
+#include "cells/NvCBoolean.h"
 #include "cells/NvCellRegistry.h"
 #include "model/NvSection.h"
 #include "model/NvStyle.h"
@@ -233,10 +233,10 @@ TEST_F(EditingTest, NothingOpensWhereTheCellCannotBeEdited) {
   SetOption(oReadOnly, true);
   EXPECT_EQ(Attempt(), emNone);
   SetOption(oReadOnly, false);
-  // A class without an editor control, and an editor index beyond the class's list.
-  Sheet->SetCellClass(3, 3, TNvCInteger::ClassType());
+  // A class without editor classes.
+  Sheet->SetCellClass(3, 3, TNvCBoolean::ClassType());
   EXPECT_EQ(Attempt(), emNone);
-  EXPECT_EQ(Grid.GetEditor(), nullptr);
+  EXPECT_EQ(Grid.GetEditCell(), nullptr);
   // A double click on an editable cell opens in emEnter.
   DoubleClick(Client(), CentreOf(Client(), {5, 5, 6, 6}));
   EXPECT_EQ(Client()->GetCurrent(), (TPoint{5, 5}));
