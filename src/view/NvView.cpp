@@ -1349,6 +1349,13 @@ void TNvView::contextMenuEvent(QContextMenuEvent* Event) {
 }
 
 void TNvView::keyPressEvent(QKeyEvent* Event) {
+  // A key that the editor (a child of the pane) left unused comes up here: it stays the editor's, neither
+  // navigation nor typing, or a typed character sent to the editor would come back and be sent again.
+  QWidget* Focus = QApplication::focusWidget();
+  if (FGrid->GetEditorBusy() || (Focus && Focus != this && HasRelation(this, Focus))) {
+    Event->accept();
+    return;
+  }
   int Key = Event->key();
   KeyDown(Key, ShiftOf(Event->modifiers(), Qt::NoButton));
   if (Key == 0) {

@@ -369,3 +369,26 @@ TEST_F(EditingTest, TheMaskedEditorEditsStringCells) {
 }
 
 }  // namespace
+
+namespace {
+
+// An editor that uses no key at all: what it leaves unused comes up to the pane and must stay the editor's.
+// (A typed character handed to such an editor once came back to the pane and was handed on again, forever.)
+TEST_F(EditingTest, KeysAnEditorLeavesUnusedDoNotComeBack) {
+  NvMaskEditClass()->CreateEditor = [](void*) -> void* { return new QWidget; };
+  Client()->SetCurrent({2, 2});
+  Type("7");
+  ASSERT_NE(Grid.GetEditor(), nullptr);
+  Grid.GetEditor()->setFocusPolicy(Qt::StrongFocus);
+  Grid.GetEditor()->setFocus();
+  EXPECT_EQ(Grid.GetEditMode(), emEnter);
+  Key(Qt::Key_Backspace);
+  Key(Qt::Key_F2);
+  EXPECT_EQ(Grid.GetEditMode(), emEdit);
+  Key(Qt::Key_Up);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(Client()->GetCurrent(), (TPoint{2, 2}));
+  EXPECT_EQ(Grid.GetEditMode(), emEdit);
+}
+
+}  // namespace
