@@ -138,7 +138,7 @@ TOptions Parse(cli::TCommandLine& Line) {
       O.Landscape = true;
     } else if (A == "--max-pages") {
       PdfOnly.push_back(A);
-      O.MaxPages = Line.NumberValue("The page limit", 1, 1000000);
+      O.MaxPages = Line.NumberValue("the page limit", 1, 1000000);
     } else if (A == "--zoom") {
       PngOnly.push_back(A);
       O.Zoom = Line.NumberValue("the zoom", 25, 500);
