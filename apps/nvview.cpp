@@ -39,6 +39,7 @@
 #include <memory>
 #include <string>
 
+#include "NvCellName.h"
 #include "NvCommandLine.h"
 #include "NvDesign.h"
 #include "NvGrids.h"
@@ -163,25 +164,6 @@ void BuildSheet(TNvSheet& Sheet) {
   Sheet.SetModified(false);
 }
 
-// The name of a cell as the title bands show it: its column by the text of the title row nearest to the cells,
-// its row by the texts of its title columns; where a band says nothing, the letters and numbers of a
-// spreadsheet. The position follows, counted from 1.
-std::string CellName(TNvSheet& Sheet, TPoint P) {
-  std::string Col, Row;
-  for (int32_t T = -1; T >= -Sheet.GetTitleRows() && Col.empty(); --T) Col = Sheet.GetString(P.X, T);
-  for (int32_t T = -Sheet.GetTitleCols(); T < 0; ++T) {
-    std::string Text = Sheet.GetString(T, P.Y);
-    if (!Text.empty()) Row += (Row.empty() ? "" : " ") + Text;
-  }
-  if (Col.empty())
-    for (int32_t N = P.X + 1; N > 0; N = (N - 1) / 26) Col.insert(Col.begin(), static_cast<char>('A' + (N - 1) % 26));
-  if (Row.empty()) Row = std::to_string(P.Y + 1);
-  for (std::string* Text : {&Col, &Row})
-    for (char& C : *Text)
-      if (C == '\r' || C == '\n') C = ' ';
-  return Col + " / " + Row + "   (column " + std::to_string(P.X + 1) + ", row " + std::to_string(P.Y + 1) + ")";
-}
-
 // --- window
 
 class TViewerWindow : public QMainWindow {
@@ -196,7 +178,7 @@ class TViewerWindow : public QMainWindow {
 
   TNvOptions ViewerOptions() const { return NvDefaultOptions + oColSizing + oRowSizing; }
 
-  void ShowPosition() { FPosition->setText(QString::fromStdString(CellName(*FSheet, FGrids[0]->GetCurPos()))); }
+  void ShowPosition() { FPosition->setText(QString::fromStdString(NvCellName(*FSheet, FGrids[0]->GetCurPos()))); }
 
   void ShowTitle() {
     std::string Name = FFileName.empty() ? "built-in sheet" : FFileName;
