@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -43,6 +45,8 @@
 #include "cells/NvCellRegistry.h"
 #include "platform/Exceptions.h"
 #include "platform/Font.h"
+#include "platform/Streams.h"
+#include "platform/Utf8.h"
 #include "view/NvGrid.h"
 #include "view/NvView.h"
 
@@ -302,6 +306,8 @@ class TViewerWindow : public QMainWindow {
       std::cerr << "nvview: " << FileName << ": " << E.what() << "\n";
       return false;
     }
+    for (const std::string& Warning : Sheet->GetLoadWarnings())
+      std::cerr << "nvview: warning: " << FileName << ": " << EscapeBytes(Warning, 4096) << "\n";
     Bind(Sheet.get());
     FSheet = std::move(Sheet);
     FFileName = FileName;
@@ -365,8 +371,15 @@ int main(int argc, char** argv) {
       QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : Client, &Press);
     }
     QApplication::processEvents();
-    if (!Window.grab().save(QString::fromStdString(Shot))) {
-      std::cerr << "nvview: cannot write " << Shot << "\n";
+    // The picture replaces the file only once it is written whole.
+    try {
+      QPixmap Picture = Window.grab();
+      ReplaceFileAtomically(Shot, [&](const std::string& TempName) {
+        QByteArray Format = QFileInfo(QString::fromStdString(Shot)).suffix().toLatin1().toUpper();
+        return Picture.save(QString::fromStdString(TempName), Format.isEmpty() ? "PNG" : Format.constData());
+      });
+    } catch (const std::exception& E) {
+      std::cerr << "nvview: cannot write " << Shot << ": " << E.what() << "\n";
       return 1;
     }
     return 0;
