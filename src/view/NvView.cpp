@@ -992,13 +992,13 @@ void TNvView::CellClick(TPoint C) {
   if (FSection)
     if (TNvCell* Cell = FSection->GetPeekCell(C)) Cell->Click();
   if (FOnCellClick) FOnCellClick(this, C);
-  if (FGrid->GetOnCellClick()) FGrid->GetOnCellClick()(this, C);
+  FGrid->DoCellClick(this, C);
 }
 
 void TNvView::CellDblClick(TPoint C) {
   if (FSection) FSection->GetCell(C)->DblClick();
   if (FOnCellDblClick) FOnCellDblClick(this, C);
-  if (FGrid->GetOnCellDblClick()) FGrid->GetOnCellDblClick()(this, C);
+  FGrid->DoCellDblClick(this, C);
 }
 
 bool TNvView::GetEditing() const { return FGrid->GetEditView() == this && FGrid->GetEditingMode(); }

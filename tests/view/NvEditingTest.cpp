@@ -12,7 +12,9 @@
 #include "EditTestSupport.h"
 #include "GridTestSupport.h"
 #include "cells/NvCBoolean.h"
+#include "cells/NvCNumber.h"
 #include "cells/NvCellRegistry.h"
+#include "cells/NvEditClasses.h"
 #include "model/NvSection.h"
 #include "model/NvStyle.h"
 #include "platform/qt/QtColors.h"
@@ -233,6 +235,14 @@ TEST_F(EditingTest, NothingOpensWhereTheCellCannotBeEdited) {
   SetOption(oReadOnly, true);
   EXPECT_EQ(Attempt(), emNone);
   SetOption(oReadOnly, false);
+  // A class whose editor class makes no control (its factory taken away here), and an editor index beyond
+  // the class's list.
+  Sheet->SetCellClass(3, 3, TNvCInteger::ClassType());
+  void* (*NumEdit)(void*) = NvNumEditClass()->CreateEditor;
+  NvNumEditClass()->CreateEditor = nullptr;
+  EXPECT_EQ(Attempt(), emNone);
+  NvNumEditClass()->CreateEditor = NumEdit;
+  EXPECT_EQ(Grid.GetEditor(), nullptr);
   // A class without editor classes.
   Sheet->SetCellClass(3, 3, TNvCBoolean::ClassType());
   EXPECT_EQ(Attempt(), emNone);
