@@ -50,6 +50,15 @@ QRegion ToQRegion(const TRegion& R) {
 
 TRegion RegionOf(const TRect& R) { return IsRectEmpty(R) ? TRegion() : TRegion(R); }
 
+// Runs Fn when it goes out of scope.
+template <class F>
+struct TAtExit {
+  F Fn;
+  ~TAtExit() { Fn(); }
+};
+template <class F>
+TAtExit(F) -> TAtExit<F>;
+
 // The largest column or row index: whole-row and whole-column areas reach it.
 constexpr int32_t NvLargest = 0x7FFFFFFF;
 
@@ -461,6 +470,19 @@ void TNvView::paintEvent(QPaintEvent* Event) {
                      palette().color(QPalette::Window));
   TRect Clip;
   if (!IntersectRect(Clip, ToTRect(Event->rect()), Client)) return;
+
+  // While the button holds a sizing of one of this pane's columns or rows, the zoomed list already has the
+  // size that the title band shows live, but this pane still shows the old layout under its tracking lines
+  // and moves its pixels only at the release. What it paints meanwhile (the lines' strips, the repaint of a
+  // focus change or an exposure) is painted in the layout it shows: painted in the new one, those pixels would
+  // be moved a second time at the release, and an area reaching beyond the old content would not paint at all.
+  TNvGrid& G = *FGrid;
+  const bool InSizing = FSector == sClient && G.FAlterProc == &TNvGrid::NvSizing && G.FSizePart &&
+                        (G.FPhase == pInit || G.FPhase == pWork) && G.FSizeShown != G.FSizeOld;
+  if (InSizing) G.SetSizeEntry(G.FSizeAxis, true, G.FSizeIndex, G.FSizeOld);
+  TAtExit Restore{[&] {
+    if (InSizing) G.SetSizeEntry(G.FSizeAxis, true, G.FSizeIndex, G.FSizeShown);
+  }};
 
   TQtCanvas Canvas(Painter, dkScreen, Event->region() & ToQRect(Client));
   TRect Area, Rect;
