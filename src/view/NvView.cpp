@@ -733,9 +733,14 @@ void TNvView::AdjustSizeChange(TNvAxis Axis, int32_t Start, int32_t OldSize, int
     auto Band = [Cols, Across](int32_t A, int32_t B) {
       return Cols ? TRect{A, 0, B, Across} : TRect{0, A, Across, B};
     };
+    // During a mouse sizing the client pane keeps its offset and applies the change at the release. A title
+    // pane whose offset follows it on this axis keeps its offset too, so an entry that went before its visible
+    // part still moves the pixels after it.
+    const bool Follows = FSector != sClient && FLinks[Cols ? 0 : 1] && FGrid->FAlterProc == &TNvGrid::NvSizing &&
+                         FGrid->FPhase != pScan;
     if (Start < Off + Extent) {
       int32_t OldEnd = Start + OldSize, NewEnd = Start + NewSize;
-      if (OldEnd > Off || NewEnd > Off) {
+      if (OldEnd > Off || NewEnd > Off || Follows) {
         if (Background) {
           RequestUpdate(Band(Start - Off, Extent));
         } else {
@@ -745,12 +750,12 @@ void TNvView::AdjustSizeChange(TNvAxis Axis, int32_t Start, int32_t OldSize, int
           RequestUpdate(Band(Start - Off, IMin(OldEnd, NewEnd) - Off));
           if (Extent + D < OldEnd - Off) RequestUpdate(Band(Extent + D, OldEnd - Off));
         }
-      } else if (FSector == sClient || !FLinks[Cols ? 0 : 1]) {
-        // The entry lies wholly before the visible part: the visible cells stay where they are. A title pane
-        // whose offset follows the client pane on this axis is moved by the client pane's SendOffset; moving
-        // it here as well would shift the view twice.
+      } else {
+        // The entry lies wholly before the visible part: the visible cells stay where they are, and so do their
+        // pixels. The title pane that shows the same list is told of the change as well and moves its own
+        // offset; SendOffset would scroll its pixels, so the client pane tells only the linked grids.
         (Cols ? FOffset.X : FOffset.Y) += D;
-        SendOffset();
+        if (FSector == sClient) FGrid->ScrollLinked(FOffset);
         if (Background) Invalidate();
       }
     }
