@@ -668,6 +668,9 @@ void TNvView::ScrollBarReleased(TNvAxis Axis) {
   int32_t Factor = Axis == sCols ? FScrollFactor.X : FScrollFactor.Y;
   QSignalBlocker Block(Bar);
   Bar->setValue((Axis == sCols ? FOffset.X : FOffset.Y) / Factor);
+  // At the release the bar repaints only its thumb's new rectangle, and a pixel column at the thumb's edge
+  // keeps the look of the pressed thumb; the whole bar is small.
+  Bar->update();
 }
 
 void TNvView::resizeEvent(QResizeEvent* Event) {
