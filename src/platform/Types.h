@@ -52,6 +52,11 @@ inline int32_t ClampToInt32(int64_t V) {
   return V < INT32_MIN ? INT32_MIN : V > INT32_MAX ? INT32_MAX : static_cast<int32_t>(V);
 }
 
+// Half of V rounded down, below zero as well (division rounds toward zero). Centring with it puts a text or a
+// picture on the same pixel of its cell wherever the cell lies, so a cell scrolled partly out of a pane is
+// painted as its moved pixels show it.
+constexpr int64_t HalfDown(int64_t V) { return V >= 0 ? V / 2 : -((1 - V) / 2); }
+
 // Colors in the platform layout 0x00BBGGRR. Bit 31 marks a system color: 0x80000000 + index.
 using TColor = int32_t;
 constexpr TColor clNone = 0x1FFFFFFF;
