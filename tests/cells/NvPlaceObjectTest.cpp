@@ -24,7 +24,7 @@ TEST(PlaceObjectRect, SizesByWrapModeAndAlignsByLayout) {
       // (0 + 10 - 13) / 2 rounds down to -2, so the object keeps its place in R wherever R lies: shifted by one
       // pixel, (1 + 11 - 13) / 2 gives -1.
       {"clip, centre of a wider object", Rect(0, 0, 10, 10), 13, 13, wmClip, haCenter, vaCenter, Rect(-2, -2, 11, 11)},
-      {"clip, centre of a wider object, moved", Rect(1, 1, 11, 11), 13, 13, wmClip, haCenter, vaCenter, Rect(-1, -1, 12, 12)},
+      {"clip, wider object moved", Rect(1, 1, 11, 11), 13, 13, wmClip, haCenter, vaCenter, Rect(-1, -1, 12, 12)},
       {"fit, wide object", Rect(0, 0, 40, 40), 100, 50, wmEllipsis, haLeft, vaTop, Rect(0, 0, 40, 20)},
       {"fit, tall object", Rect(0, 0, 40, 40), 50, 100, wmEllipsis, haRight, vaTop, Rect(20, 0, 40, 40)},
       {"fit, upscales a small object", Rect(0, 0, 40, 20), 4, 4, wmEllipsis, haCenter, vaTop, Rect(10, 0, 30, 20)},
