@@ -121,14 +121,13 @@ TEST_F(X11GridTest, ScrollingByEveryCodeOnBothAxes) {
       Mouse.Press(From);
       Mouse.Move(From + Along * 10);
       Mouse.Move(From + Along * 150);
-      if (Tracking) EXPECT_NE(Offset(), Before) << Name;
-      else EXPECT_EQ(Offset(), Before) << Name;
+      EXPECT_EQ(Offset() != Before, Tracking) << Name;
       EXPECT_TRUE(ShowsFullRepaint(Window, Name + " held"));
       Mouse.Release(From + Along * 150);
       EXPECT_NE(Offset(), Before) << Name;
       int32_t EntryStart = Offset();
       Grid->GetIndex(sClient, Axis)->ScanIndex(EntryStart);
-      if (!Tracking) EXPECT_EQ(Offset(), EntryStart) << Name;
+      EXPECT_TRUE(Tracking || Offset() == EntryStart) << Name << " stopped inside an entry";
       EXPECT_TRUE(ShowsFullRepaint(Window, Name + " released"));
       Bar->triggerAction(QAbstractSlider::SliderToMinimum);
       EXPECT_TRUE(ShowsFullRepaint(Window, Name + " back"));
