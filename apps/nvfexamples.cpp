@@ -256,6 +256,7 @@ void BuildInvoice(TNvSheet& S) {
   Choice->SetObject(&Options);
   Choice->SetInteger(1);
   Choice->SetHint("Choose the terms agreed with the customer");
+  Choice->SetCellEditor(1);  // the pick editor: a drop-down of the terms
   Merge(S, sClient, Rect(2, 16, 6, 17));
   TNvCell* Note = Text(S, 0, 17, "internal: customer asked for a paper copy");
   Note->SetVisible(false);
@@ -349,6 +350,100 @@ void BuildTimesheet(TNvSheet& S) {
   S.SetReadOnly(true);
 }
 
+// A ship's log whose cells open every kind of in-place editor: the masked, numeric, spin, pick, memo,
+// rich-text, list-box, date and time editors (the column "Editor" names the one each row opens).
+void BuildLogbook(TNvSheet& S) {
+  const TColor Band = RGB(0xD9, 0xE1, 0xF2), Navy = RGB(0x1F, 0x3A, 0x68);
+  const TNvSideBorder Thin = NvSideBorder(clBlack, slSingle);
+  S.SetName("Logbook");
+  S.SetTitle("Log of the Nordwind, 18 December 2026");
+  S.SetColCount(3);
+  S.SetRowCount(11);
+  S.SetColMaxWidth(400);
+  S.SetRowMaxHeight(80);
+  const int32_t Widths[] = {110, 240, 110};
+  for (int32_t c = 0; c < 3; ++c) S.SetCellSize(c, sCols, Widths[c]);
+  S.SetCellSize(-1, sCols, 28);
+  S.SetRowDefHeight(20);
+  const char* Letters[] = {"A", "B", "C"};
+  for (int32_t c = 0; c < 3; ++c) Align(Text(S, c, -1, Letters[c]), haCenter);
+  for (int32_t r = 0; r < 11; ++r) Align(Text(S, -1, r, std::to_string(r + 1)), haRight);
+
+  TNvCell* Heading = Text(S, 0, 0, "SHIP'S LOG");
+  Merge(S, sClient, Rect(0, 0, 3, 1));
+  Bold(Heading, 12, clWhite);
+  Align(Heading, haCenter);
+  S.GetSection(sClient)->SetColor(Point(0, 0), Navy);
+  const char* Heads[] = {"Entry", "Value", "Editor"};
+  for (int32_t c = 0; c < 3; ++c) {
+    TNvCell* Head = Text(S, c, 1, Heads[c]);
+    Bold(Head);
+    Head->SetBorder(sBottom, Thin);
+    S.GetSection(sClient)->SetColor(Point(c, 1), Band);
+  }
+  auto Row = [&S](int32_t R, const char* Entry, const char* Editor) {
+    Text(S, 0, R, Entry);
+    Text(S, 2, R, Editor)->GetFont()->SetStyle(TFontStyles{fsItalic});
+  };
+
+  Row(2, "Call sign", "masked");
+  TNvCell* Call = Text(S, 1, 2, "DK4711");
+  Call->SetFormat(">LL-0000;0;_");
+
+  Row(3, "Date", "date");
+  auto* Day = Make<TNvCDateTime>(S, 1, 3);
+  Day->SetDateTime(Date(2026, 12, 18));
+  Day->SetFormat("dd mmm yyyy");
+
+  Row(4, "Watch begins", "time");
+  auto* Watch = Make<TNvCDateTime>(S, 1, 4);
+  Watch->SetDateTime(Date(2026, 12, 18) + 20.0 / 24);
+  Watch->SetFormat("hh:nn");
+  Watch->SetCellEditor(1);
+
+  Row(5, "Crew aboard", "numeric");
+  auto* Crew = Make<TNvCInteger>(S, 1, 5);
+  Crew->SetInteger(7);
+  Align(Crew, haRight);
+
+  Row(6, "Speed (knots)", "spin");
+  auto* Speed = Make<TNvCDouble>(S, 1, 6);
+  Speed->SetDouble(11.5);
+  Speed->SetFormat("0.0");
+  Speed->SetCellEditor(1);
+  Align(Speed, haRight);
+
+  Row(7, "Wind", "pick list");
+  auto* Wind = Make<TNvCStrings>(S, 1, 7);
+  TStringList Winds;
+  for (const char* W : {"calm", "light breeze", "moderate breeze", "fresh breeze", "strong breeze", "gale"})
+    Winds.Add(W);
+  Wind->SetObject(&Winds);
+  Wind->SetInteger(3);
+  Wind->SetCellEditor(1);
+
+  Row(8, "Sea state", "list box");
+  auto* Sea = Make<TNvCStrings>(S, 1, 8);
+  TStringList States;
+  for (const char* W : {"smooth", "slight", "moderate", "rough"}) States.Add(W);
+  Sea->SetObject(&States);
+  Sea->SetInteger(2);
+  Sea->SetCellEditor(3);
+  Sea->SetVertAlign(vaTop);
+  S.SetCellSize(8, sRows, 64);  // room for the list box to show its items
+
+  Row(9, "Remarks", "memo");
+  TNvCell* Remarks = Text(S, 1, 9, "Passed Kiel lighthouse 20:40.\r\nLight rain, visibility good.");
+  Remarks->SetCellEditor(1);
+  Remarks->SetWrap(wmWrapWords);
+  Align(Remarks, haLeft, vaTop);
+  S.SetCellSize(9, sRows, 40);
+
+  Row(10, "Signed", "rich text");
+  TNvCell* Signed = Text(S, 1, 10, "A. Brenner, master");
+  Signed->SetCellEditor(3);
+}
+
 // A new sheet as it comes: the smallest block.
 void BuildNew(TNvSheet&) {}
 
@@ -361,7 +456,7 @@ int main(int argc, char** argv) {
   NvCellsInitialize();
   try {
     struct Example { const char* Name; void (*Build)(TNvSheet&); };
-    const Example Examples[] = {{"invoice", BuildInvoice}, {"timesheet", BuildTimesheet}, {"new", BuildNew}};
+    const Example Examples[] = {{"invoice", BuildInvoice}, {"timesheet", BuildTimesheet}, {"logbook", BuildLogbook}, {"new", BuildNew}};
     for (const Example& E : Examples) {
       if (!Blocks && E.Build == BuildNew) continue;
       TNvSheet Sheet;

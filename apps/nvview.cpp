@@ -4,28 +4,40 @@
 //   nvview --linked [FILE.nvf]              two grids that scroll together, the right one at half the zoom
 //   nvview --screenshot OUT.png [...]       saves a picture of the window and ends
 //   nvview --save OUT.nvf                   writes the built-in sheet to a file and ends
+//   nvview --select C,R[,C2,R2] --type TEXT  (with --screenshot) selects cells and types into the current one
 //
-// The tool bar opens files, zooms the first grid from 25 to 500 percent and switches the print layout;
-// columns and rows are sized with the mouse in the title bands, and the wheel scrolls.
+// The tool bar opens and saves files, zooms the first grid from 25 to 500 percent and switches the print
+// layout; columns and rows are sized with the mouse in the title bands, and the wheel scrolls. Cells are
+// selected with the mouse and the keyboard (Shift extends), typing or F2 or a double click edits the current
+// cell, Enter moves on, and Ctrl+S writes the sheet back to its file. Format > Cells... (Ctrl+1) formats the
+// selection in the cell designer, Format > Styles... edits the sheet's named styles.
 //
 // Sections: the built-in sheet | window | main
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "NvDesign.h"
 #include "NvGrids.h"
 #include "cells/NvCBoolean.h"
 #include "cells/NvCDateTime.h"
@@ -33,6 +45,8 @@
 #include "cells/NvCellRegistry.h"
 #include "platform/Exceptions.h"
 #include "platform/Font.h"
+#include "platform/Streams.h"
+#include "platform/Utf8.h"
 #include "view/NvGrid.h"
 #include "view/NvView.h"
 
@@ -148,10 +162,13 @@ void BuildSheet(TNvSheet& Sheet) {
 // --- window
 
 class TViewerWindow : public QMainWindow {
+  // The styles of a sheet that came without a styler; declared before the sheet, which it outlives.
+  std::unique_ptr<TNvStyler> FStyler = std::make_unique<TNvStyler>();
   std::unique_ptr<TNvSheet> FSheet = std::make_unique<TNvSheet>();
   TNvGrid* FGrids[2] = {nullptr, nullptr};
   QComboBox* FZoom;
   QLabel* FPosition;
+  std::string FFileName;  // where Save writes; empty for the built-in sheet until saved as a file
   bool FQuiet = false;  // errors go to the terminal only (no window to answer a message box)
 
   TNvOptions ViewerOptions() const { return NvDefaultOptions + oColSizing + oRowSizing; }
@@ -161,14 +178,31 @@ class TViewerWindow : public QMainWindow {
     FPosition->setText(QString("Cell %1, %2").arg(P.X).arg(P.Y));
   }
 
+  void ShowTitle() {
+    std::string Name = FFileName.empty() ? "built-in sheet" : FFileName;
+    setWindowTitle(QString::fromStdString("nvview - " + Name + (FSheet->GetModified() ? " *" : "")));
+  }
+
+  void Bind(TNvSheet* Sheet) {
+    for (TNvGrid* G : FGrids)
+      if (G) G->SetSheet(Sheet);
+    Sheet->SetOnModified([this](TObject*) { ShowTitle(); });
+    // Binding leaves nothing selected; the first selectable cell becomes current, so that keys work at once.
+    TNvView* Client = FGrids[0]->GetView(sClient);
+    TPoint C{0, 0};
+    if (!Client->CanSelect(C)) Client->FindNext(C, dRight, false);
+    if (C == Client->GetCurrent()) Client->Select(Area(C, C), C, nullptr);
+    else Client->SetCurrent(C);
+  }
+
  public:
   explicit TViewerWindow(bool Linked) {
     auto* Splitter = new QSplitter(this);
     for (int I = 0; I < (Linked ? 2 : 1); ++I) {
       FGrids[I] = new TNvGrid(Splitter);
       FGrids[I]->SetOptions(ViewerOptions());
-      FGrids[I]->SetSheet(FSheet.get());
     }
+    Bind(FSheet.get());
     if (Linked) {
       FGrids[1]->SetScale(50);
       FGrids[0]->SetHorzLink(FGrids[1]);
@@ -182,6 +216,9 @@ class TViewerWindow : public QMainWindow {
       QString Name = QFileDialog::getOpenFileName(this, "Open sheet", QString(), "Sheets (*.nvf)");
       if (!Name.isEmpty()) Load(Name.toStdString());
     });
+    QAction* SaveAction = Bar->addAction("Save");
+    SaveAction->setShortcut(QKeySequence::Save);
+    connect(SaveAction, &QAction::triggered, this, [this] { Save(); });
     Bar->addSeparator();
     Bar->addWidget(new QLabel("Zoom "));
     FZoom = new QComboBox;
@@ -196,6 +233,7 @@ class TViewerWindow : public QMainWindow {
       for (TNvGrid* G : FGrids)
         if (G) G->SetOptions(On ? G->GetOptions() + oPrintLayout : G->GetOptions() - oPrintLayout);
     });
+    AddFormatMenu();
     FPosition = new QLabel;
     statusBar()->addWidget(FPosition);
     FGrids[0]->SetOnCurChanged([this](QObject*) { ShowPosition(); });
@@ -205,9 +243,58 @@ class TViewerWindow : public QMainWindow {
 
   void SetQuiet(bool Value) { FQuiet = Value; }
 
+  // Format > Cells... edits the selection of the grid in use, Format > Styles... the sheet's styles.
+  void AddFormatMenu() {
+    QMenu* Format = menuBar()->addMenu("F&ormat");
+    QAction* Cells = Format->addAction("&Cells...");
+    Cells->setShortcut(QKeySequence("Ctrl+1"));
+    connect(Cells, &QAction::triggered, this, [this] {
+      TNvGrid* Grid = FGrids[1] && FGrids[1]->isAncestorOf(QApplication::focusWidget()) ? FGrids[1] : FGrids[0];
+      if (TNvSelection* Selection = Grid->GetSelection()) OpenNvCellDesigner(Selection);
+    });
+    QAction* Styles = Format->addAction("&Styles...");
+    connect(Styles, &QAction::triggered, this, [this] {
+      if (!FSheet->GetStyler()) {
+        FStyler->SetName("Styler");
+        FSheet->SetStyler(FStyler.get());
+      }
+      OpenNvStylerDesigner(FSheet->GetStyler());
+    });
+  }
+
   void BuildIn() {
     BuildSheet(*FSheet);
-    setWindowTitle("nvview - built-in sheet");
+    Bind(FSheet.get());
+    ShowTitle();
+  }
+
+  TNvGrid* GetGrid() const { return FGrids[0]; }
+
+  // Writes the sheet back to its file, the text in an open editor included. A failed save says why and leaves
+  // the sheet marked modified.
+  bool Save() {
+    std::string Name = FFileName;
+    if (Name.empty()) {
+      if (FQuiet) return false;
+      Name = QFileDialog::getSaveFileName(this, "Save sheet", QString(), "Sheets (*.nvf)").toStdString();
+      if (Name.empty()) return false;
+    }
+    TNvGrid* Grid = FGrids[0];
+    TNvEditMode Mode = Grid->GetEditMode();
+    Grid->SetEditingMode(false);
+    bool Saved = true;
+    try {
+      FSheet->SaveToFile(Name);
+      FSheet->SetModified(false);
+      FFileName = Name;
+    } catch (const std::exception& E) {
+      Saved = false;
+      if (!FQuiet) QMessageBox::warning(this, "nvview", QString::fromStdString("Cannot save " + Name + ": " + E.what()));
+      std::cerr << "nvview: " << Name << ": " << E.what() << "\n";
+    }
+    if (Mode != emNone) Grid->SetEditMode(Mode);
+    ShowTitle();
+    return Saved;
   }
 
   bool Load(const std::string& FileName) {
@@ -219,16 +306,18 @@ class TViewerWindow : public QMainWindow {
       std::cerr << "nvview: " << FileName << ": " << E.what() << "\n";
       return false;
     }
-    for (TNvGrid* G : FGrids)
-      if (G) G->SetSheet(Sheet.get());
+    for (const std::string& Warning : Sheet->GetLoadWarnings())
+      std::cerr << "nvview: warning: " << FileName << ": " << EscapeBytes(Warning, 4096) << "\n";
+    Bind(Sheet.get());
     FSheet = std::move(Sheet);
-    setWindowTitle(QString::fromStdString("nvview - " + FileName));
+    FFileName = FileName;
+    ShowTitle();
     return true;
   }
 };
 
 int Usage() {
-  std::cerr << "usage: nvview [--linked] [--screenshot OUT.png] [FILE.nvf]\n"
+  std::cerr << "usage: nvview [--linked] [--screenshot OUT.png [--select C,R[,C2,R2]] [--type TEXT]] [FILE.nvf]\n"
                "       nvview --save OUT.nvf\n";
   return 2;
 }
@@ -239,11 +328,13 @@ int Usage() {
 
 int main(int argc, char** argv) {
   bool Linked = false;
-  std::string File, Shot, Save;
+  std::string File, Shot, Save, Selection, Typed;
   for (int I = 1; I < argc; ++I) {
     if (!std::strcmp(argv[I], "--linked")) Linked = true;
     else if (!std::strcmp(argv[I], "--screenshot") && I + 1 < argc) Shot = argv[++I];
     else if (!std::strcmp(argv[I], "--save") && I + 1 < argc) Save = argv[++I];
+    else if (!std::strcmp(argv[I], "--select") && I + 1 < argc) Selection = argv[++I];
+    else if (!std::strcmp(argv[I], "--type") && I + 1 < argc) Typed = argv[++I];
     else if (argv[I][0] == '-') return Usage();
     else File = argv[I];
   }
@@ -268,8 +359,27 @@ int main(int argc, char** argv) {
   Window.show();
   if (!Shot.empty()) {
     QApplication::processEvents();
-    if (!Window.grab().save(QString::fromStdString(Shot))) {
-      std::cerr << "nvview: cannot write " << Shot << "\n";
+    TNvView* Client = Window.GetGrid()->GetView(sClient);
+    int C1 = 0, R1 = 0, C2 = -1, R2 = -1;
+    if (!Selection.empty() && std::sscanf(Selection.c_str(), "%d,%d,%d,%d", &C1, &R1, &C2, &R2) >= 2) {
+      Client->SetCurrent({C1, R1});
+      if (C2 >= 0 && R2 >= 0) Client->Select(Area({C1, R1}, {C2, R2}), Client->GetCurrent(), nullptr);
+    }
+    Client->setFocus();
+    for (QChar Ch : QString::fromStdString(Typed)) {
+      QKeyEvent Press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(Ch));
+      QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : Client, &Press);
+    }
+    QApplication::processEvents();
+    // The picture replaces the file only once it is written whole.
+    try {
+      QPixmap Picture = Window.grab();
+      ReplaceFileAtomically(Shot, [&](const std::string& TempName) {
+        QByteArray Format = QFileInfo(QString::fromStdString(Shot)).suffix().toLatin1().toUpper();
+        return Picture.save(QString::fromStdString(TempName), Format.isEmpty() ? "PNG" : Format.constData());
+      });
+    } catch (const std::exception& E) {
+      std::cerr << "nvview: cannot write " << Shot << ": " << E.what() << "\n";
       return 1;
     }
     return 0;

@@ -2,7 +2,8 @@
 # Installs what building and testing need on Debian 12, when it is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-liberation fonts-dejavu-core poppler-utils xvfb)
+          libbenchmark-dev fonts-liberation fonts-dejavu-core poppler-utils
+          libxlsxwriter-dev libzip-dev python3-openpyxl python3-xlsxwriter xvfb)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -16,4 +16,10 @@ void NvPerformLayout(QWidget* Editor, const TNvLayout* Layout) {
   QCoreApplication::sendEvent(Editor, &Message);
 }
 
+bool NvEditorWantsKey(QWidget* Editor, const QKeyEvent* Key) {
+  TNvKeyMessage Message(Key);
+  QCoreApplication::sendEvent(Editor, &Message);
+  return Message.Result != 0;
+}
+
 }  // namespace nv

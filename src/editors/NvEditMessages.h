@@ -1,5 +1,5 @@
 // The message protocol between the grid and an in-place editor. The grid talks to its editor control with
-// four custom events sent synchronously (QCoreApplication::sendEvent, so the editor's answer in Result is
+// custom events sent synchronously (QCoreApplication::sendEvent, so the editor's answer in Result is
 // visible to the sender when the call returns). An editor handles the ones it needs in event(); an event it
 // does not handle leaves Result 0.
 //
@@ -7,6 +7,10 @@
 //   NvLoadCell the cell and the base style's ErrorColor (the color for invalid input)
 //   NvValidate the cell, when the editor leaves it: Result 0 = valid, anything else (editors answer -1) invalid
 //   NvSaveCell the cell, after NvValidate: the editor writes its value into the cell
+//   NvWantKey  a key press, before the grid takes it from the editor (EditorKeyDown, EditorKeyPress):
+//              Result 1 = the key is the editor's own this time (a masked editor moving its caret inside the
+//              text, a spin editor stepping, a pick editor working its open list): the grid leaves it to the
+//              editor; 0 (unhandled) = the grid handles the key as usual
 //
 // The numbers lie in Qt's user event range and never collide with QEvent::registerEventType().
 #pragma once
@@ -16,6 +20,7 @@
 
 #include "platform/Types.h"
 
+class QKeyEvent;
 class QWidget;
 
 namespace nv {
@@ -28,6 +33,7 @@ enum : uint32_t {
   NvSaveCell = 2900,
   NvLayout = 2901,
   NvValidate = 2902,
+  NvWantKey = 2903,
 };
 
 // The record of NvLoadCell, NvSaveCell and NvValidate.
@@ -52,15 +58,29 @@ class TNvLayoutMessage : public QEvent {
   int32_t Result = 0;       // not read
 };
 
+// The record of NvWantKey.
+class TNvKeyMessage : public QEvent {
+ public:
+  explicit TNvKeyMessage(const QKeyEvent* Key)
+      : QEvent(static_cast<QEvent::Type>(NvWantKey)), Msg(NvWantKey), Key(Key) {}
+  uint32_t Msg;
+  const QKeyEvent* Key;  // the key press the grid is about to take
+  int32_t Result = 0;    // 1: the editor keeps the key; 0: the grid may take it
+};
+
 // Sends a cell message to Editor synchronously and returns its Result.
 int32_t NvPerformCell(QWidget* Editor, uint32_t Msg, TNvCell* Cell, TColor ErrorColor = 0);
 // Sends NvLayout to Editor synchronously.
 void NvPerformLayout(QWidget* Editor, const TNvLayout* Layout);
 
-// True when Event is one of the four editor messages.
+// Asks Editor whether it keeps Key for itself (NvWantKey); false for an editor that does not answer. A grid
+// calls it from its key filter on the editor before it takes a key.
+bool NvEditorWantsKey(QWidget* Editor, const QKeyEvent* Key);
+
+// True when Event is one of the editor messages.
 inline bool IsNvEditorMessage(const QEvent* Event) {
   const int T = Event->type();
-  return T >= int(NvLoadCell) && T <= int(NvValidate);
+  return T >= int(NvLoadCell) && T <= int(NvWantKey);
 }
 
 }  // namespace nv

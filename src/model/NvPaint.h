@@ -57,12 +57,25 @@ struct TNvPaintStruct {
   TNvGetFrameProc GetFrame;  // the frame of a position; empty: the section's GetFrameData
 };
 
+// Fills PS.Unions with the merged areas of Section that touch PS.Area, each given its whole pixel rectangle
+// from PS.ColSizes and PS.RowSizes, with column 0 and row 0 of the lists starting at the pixel Origin. Printing
+// and the sheet picture build their records with it; the panes take the rectangles from their geometry.
+void NvCollectUnions(TNvPaintStruct& PS, TNvSection& Section, TPoint Origin);
+
 // Frames as DrawEdge edge flags (0 for frNone) and the inset of the content rectangle.
 uint32_t NvFrameEdge(TNvFrame Frame);
 
 // The painter of one section. It keeps nothing between calls but the section.
 class TNvSectionPainter {
   TNvSection& FSection;
+  // The columns of the area that have a width, as their offset from Area.Left and their left pixel: a
+  // paint walks these rather than every column, so that lines of width 0 (any number of them) cost nothing.
+  struct TShownCol {
+    int32_t Index;
+    int64_t X;
+  };
+  std::vector<TShownCol> FShownCols;
+  void FindShownCols(const TNvPaintStruct& PS);
 
   TNvFrame FrameAt(const TNvPaintStruct& PS, int32_t Col, int32_t Row) const;
   void PaintGridLines(const TNvPaintStruct& PS);

@@ -1,4 +1,4 @@
-// Sections: scaling | SetPrinter | page split | PrintPages
+// Sections: scaling | SetPrinter | page split | PrintPages | the sheet picture
 // A print job: SetPrinter (FPrintRect from the current printer) -> PrintPages -> scaled size lists -> CalcPages
 // -> per page: the four sections, each at its place on the page -> TNvSectionPainter::PaintRect
 #include "model/NvPrint.h"
@@ -7,6 +7,8 @@
 
 #include "model/NvPaint.h"
 #include "model/NvSheet.h"
+#include "platform/Canvas.h"
+#include "platform/Graphics.h"
 #include "platform/Printer.h"
 
 namespace nv {
@@ -116,7 +118,7 @@ struct TPagePart {
   const TNvSizeList* Rows;
   TRect Area;
   int32_t DestX, DestY, W, H;
-  int32_t X0, Y0;
+  int64_t X0, Y0;
 };
 
 void PaintPart(TCanvas& Canvas, TNvPaintStruct& PS, const TPagePart& Part) {
@@ -125,22 +127,9 @@ void PaintPart(TCanvas& Canvas, TNvPaintStruct& PS, const TPagePart& Part) {
   PS.Area = Part.Area;
   PS.Rect = Rect(0, 0, Part.W, Part.H);
   PS.Clip = PS.Rect;
-  PS.Unions.clear();
-  for (TNvUnion* U : Part.Section->GetUnions()) {
-    TRect Common;
-    if (!IntersectRect(Common, U->GetBounds(), Part.Area)) continue;
-    const TRect& B = U->GetBounds();
-    TRect P = Rect(Part.Cols->SummTo(B.Left) - Part.X0, Part.Rows->SummTo(B.Top) - Part.Y0,
-                   Part.Cols->SummTo(B.Right) - Part.X0, Part.Rows->SummTo(B.Bottom) - Part.Y0);
-    // A merged area that a page break cuts is painted in the part on this page only: its full rectangle would
-    // reach over the titles or off the page.
-    P.Left = IMax(P.Left, 0);
-    P.Top = IMax(P.Top, 0);
-    P.Right = IMin(P.Right, Part.W);
-    P.Bottom = IMin(P.Bottom, Part.H);
-    U->GetPaintRect() = P;
-    PS.Unions.push_back(U);
-  }
+  // A merged area that a page break cuts keeps its whole rectangle, reaching over the titles or off the page:
+  // the painter clips it to this page's part, so its text lies where it lies on screen.
+  NvCollectUnions(PS, *Part.Section, Point(ClampToInt32(-Part.X0), ClampToInt32(-Part.Y0)));
   TNvSection* Section = Part.Section;
   PS.GetFrame = [Section](int32_t Col, int32_t Row) { return Section->GetFrameData(Col, Row); };
   Canvas.SetWindowOrg(-Part.DestX, -Part.DestY);
@@ -164,8 +153,8 @@ void TNvSheet::PrintPages(int32_t FromPage, int32_t ToPage) {
     // Pages beyond the last would only end the job with empty pages.
     int64_t PageCount = static_cast<int64_t>(ColList.size()) * static_cast<int64_t>(RowList.size());
     int64_t Last = std::min<int64_t>(ToPage, PageCount);
-    int32_t TW = Sizes.TitleCols.SummTo(Sizes.TitleCols.GetCount());
-    int32_t TH = Sizes.TitleRows.SummTo(Sizes.TitleRows.GetCount());
+    const int32_t TW = ClampToInt32(Sizes.TitleCols.SummTo64(Sizes.TitleCols.GetCount()));
+    const int32_t TH = ClampToInt32(Sizes.TitleRows.SummTo64(Sizes.TitleRows.GetCount()));
     int32_t TitleCols = GetTitleCols(), TitleRows = GetTitleRows();
     PS.VertLines = true;
     PS.HorzLines = true;
@@ -177,30 +166,30 @@ void TNvSheet::PrintPages(int32_t FromPage, int32_t ToPage) {
     PS.ScaleX = PX;
     PS.ScaleY = PY;
     PS.FontScale = 100;
-    size_t RowStrips = RowList.size();
-    for (size_t c = 0; c < ColList.size(); ++c) {
+    const int64_t RowStrips = static_cast<int64_t>(RowList.size());
+    // Only the pages asked for are visited: page p is column strip (p - 1) / RowStrips, row strip the rest.
+    for (int64_t Page = std::max<int64_t>(FromPage, 1); Page <= Last; ++Page) {
+      const size_t c = static_cast<size_t>((Page - 1) / RowStrips), r = static_cast<size_t>((Page - 1) % RowStrips);
       int32_t C0 = c == 0 ? 0 : ColList[c - 1], C1 = ColList[c];
-      int32_t X0 = Sizes.Cols.SummTo(C0), X1 = Sizes.Cols.SummTo(C1);
-      for (size_t r = 0; r < RowStrips; ++r) {
-        int64_t Page = static_cast<int64_t>(c * RowStrips + r) + 1;
-        if (Page < FromPage || Page > Last) continue;
-        int32_t R0 = r == 0 ? 0 : RowList[r - 1], R1 = RowList[r];
-        int32_t Y0 = Sizes.Rows.SummTo(R0), Y1 = Sizes.Rows.SummTo(R1);
-        TCanvas& Canvas = Printer.GetCanvas();
-        PS.Canvas = &Canvas;
-        const TPagePart Parts[] = {
-            {GetSection(sCols), &Sizes.Cols, &Sizes.TitleRows, Rect(C0, 0, C1, TitleRows), R.Left + TW, R.Top,
-             X1 - X0, TH, X0, 0},
-            {GetSection(sRows), &Sizes.TitleCols, &Sizes.Rows, Rect(0, R0, TitleCols, R1), R.Left, R.Top + TH, TW,
-             Y1 - Y0, 0, Y0},
-            {GetSection(sTitle), &Sizes.TitleCols, &Sizes.TitleRows, Rect(0, 0, TitleCols, TitleRows), R.Left,
-             R.Top, TW, TH, 0, 0},
-            {GetSection(sClient), &Sizes.Cols, &Sizes.Rows, Rect(C0, R0, C1, R1), R.Left + TW, R.Top + TH, X1 - X0,
-             Y1 - Y0, X0, Y0},
-        };
-        for (const TPagePart& Part : Parts) PaintPart(Canvas, PS, Part);
-        if (Page < Last) Printer.NewPage();
-      }
+      int64_t X0 = Sizes.Cols.SummTo64(C0), X1 = Sizes.Cols.SummTo64(C1);
+      int32_t R0 = r == 0 ? 0 : RowList[r - 1], R1 = RowList[r];
+      int64_t Y0 = Sizes.Rows.SummTo64(R0), Y1 = Sizes.Rows.SummTo64(R1);
+      const int32_t W = ClampToInt32(X1 - X0), H = ClampToInt32(Y1 - Y0);
+      const int32_t Left = R.Left, Top = R.Top;
+      const int32_t CX = ClampToInt32(int64_t{Left} + TW), CY = ClampToInt32(int64_t{Top} + TH);
+      TCanvas& Canvas = Printer.GetCanvas();
+      PS.Canvas = &Canvas;
+      // From the cells to the corner, as the sheet picture is painted: each part's line before its first
+      // column and row lies on the last pixels of the titles beside it, which must keep their own lines.
+      const TPagePart Parts[] = {
+          {GetSection(sClient), &Sizes.Cols, &Sizes.Rows, Rect(C0, R0, C1, R1), CX, CY, W, H, X0, Y0},
+          {GetSection(sRows), &Sizes.TitleCols, &Sizes.Rows, Rect(0, R0, TitleCols, R1), Left, CY, TW, H, 0, Y0},
+          {GetSection(sCols), &Sizes.Cols, &Sizes.TitleRows, Rect(C0, 0, C1, TitleRows), CX, Top, W, TH, X0, 0},
+          {GetSection(sTitle), &Sizes.TitleCols, &Sizes.TitleRows, Rect(0, 0, TitleCols, TitleRows), Left, Top, TW,
+           TH, 0, 0},
+      };
+      for (const TPagePart& Part : Parts) PaintPart(Canvas, PS, Part);
+      if (Page < Last) Printer.NewPage();
     }
   } catch (...) {
     try {
@@ -211,6 +200,64 @@ void TNvSheet::PrintPages(int32_t FromPage, int32_t ToPage) {
     throw;
   }
   Printer.EndDoc();
+}
+
+TNvPictureSize NvSheetPictureSize(const TNvSheet& Sheet, int32_t Zoom) {
+  TNvPictureSize Size;
+  for (int Axis = 0; Axis < 2; ++Axis)
+    for (bool SheetLines : {false, true}) {
+      const TNvSizeList& L = Sheet.GetSizeList(static_cast<TNvAxis>(Axis), SheetLines);
+      int64_t Sum = 0;
+      for (int32_t i = 0; i < L.GetCount(); ++i) Sum += Scaled(L.GetInt(i), Zoom);
+      (Axis == sCols ? Size.Width : Size.Height) += Sum;
+    }
+  return Size;
+}
+
+void NvPaintSheetPicture(TNvSheet& Sheet, TCanvas& Canvas, int32_t Zoom, const TNvPictureOptions& Options) {
+  TNvSizeList Sizes[2][2];  // [axis][title lines, sheet lines] at the zoom
+  for (int Axis = 0; Axis < 2; ++Axis)
+    for (int Kind = 0; Kind < 2; ++Kind)
+      NvScaleSizeList(Sheet.GetSizeList(static_cast<TNvAxis>(Axis), Kind == 1), Zoom, Sizes[Axis][Kind]);
+  auto Sum = [](const TNvSizeList& L) { return ClampToInt32(Total(L)); };
+  int32_t TW = Sum(Sizes[sCols][0]), TH = Sum(Sizes[sRows][0]);
+  struct TPart {
+    TNvSector Sector;
+    int32_t X, Y;
+  };
+  // Each part draws the line before its first column and row on the last pixels of the parts left of it and
+  // above it, where a pane of the grid is clipped. Painted from the cells to the corner, every part covers
+  // those pixels of the parts painted before it, and each pixel ends as the grid shows it.
+  const TPart Parts[] = {{sClient, TW, TH}, {sRows, 0, TH}, {sCols, TW, 0}, {sTitle, 0, 0}};
+  for (const TPart& P : Parts) {
+    bool SheetCols = P.Sector == sCols || P.Sector == sClient, SheetRows = P.Sector == sRows || P.Sector == sClient;
+    const TNvSizeList& Cols = Sizes[sCols][SheetCols ? 1 : 0];
+    const TNvSizeList& Rows = Sizes[sRows][SheetRows ? 1 : 0];
+    TNvSection& Section = *Sheet.GetSection(P.Sector);
+    TNvPaintStruct PS;
+    PS.ColSizes = &Cols;
+    PS.RowSizes = &Rows;
+    PS.ScaleX = PS.ScaleY = Zoom;
+    PS.Canvas = &Canvas;
+    PS.Area = Rect(0, 0, Cols.GetCount(), Rows.GetCount());
+    PS.Rect = Rect(P.X, P.Y, ClampToInt32(int64_t{P.X} + Sum(Cols)), ClampToInt32(int64_t{P.Y} + Sum(Rows)));
+    PS.Clip = PS.Rect;
+    PS.HintMarks = Options.HintMarks;
+    if (P.Sector == sTitle && Options.RaisedCorner) PS.GetFrame = [](int32_t, int32_t) { return frDeepUp; };
+    NvCollectUnions(PS, Section, PS.Rect.TopLeft());
+    Canvas.SetBrush({bsSolid, ColorToRGB(Section.GetDefaultColor())});
+    Canvas.FillRect(PS.Rect);
+    // The sheet's background picture lies under the cells in tiles from the first cell on, as in the grid.
+    const TGraphic* G = Sheet.GetBackground() ? Sheet.GetBackground()->GetGraphic() : nullptr;
+    if (P.Sector == sClient && G && !G->Empty() && G->GetWidth() > 0 && G->GetHeight() > 0) {
+      Canvas.IntersectClipRect(PS.Rect);
+      for (int64_t Y = PS.Rect.Top; Y < PS.Rect.Bottom; Y += G->GetHeight())
+        for (int64_t X = PS.Rect.Left; X < PS.Rect.Right; X += G->GetWidth())
+          Canvas.Draw(static_cast<int32_t>(X), static_cast<int32_t>(Y), *G);
+      Canvas.ResetClip();
+    }
+    TNvSectionPainter(Section).PaintRect(PS);
+  }
 }
 
 }  // namespace nv

@@ -10,16 +10,24 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QPointer>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTimer>
 
+#include "editors/NvEditMessages.h"
+#include "editors/NvEdits.h"
 #include "model/NvCell.h"
+#include "model/NvManager.h"
 #include "model/NvPaint.h"
 #include "model/NvSection.h"
 #include "model/NvSelection.h"
 #include "model/NvStyle.h"
 #include "platform/qt/QtColors.h"
+#include "platform/qt/QtFonts.h"
+#include "view/NvAccessible.h"
 #include "view/NvSizeIndex.h"
 #include "view/NvView.h"
 
@@ -27,9 +35,14 @@ namespace nv {
 
 // --- life cycle
 
-TNvGrid::TNvGrid(QWidget* Parent) : QFrame(Parent) { Init(); }
+TNvGrid::TNvGrid(QWidget* Parent) : QFrame(Parent) {
+  InstallNvAccessibility();
+  Init();
+}
 
 void TNvGrid::Init() {
+  // The editor classes get their controls before the first cell is edited.
+  NvEditorsStartup();
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setFocusPolicy(Qt::StrongFocus);
   // The system colors of the model are the application's palette.
@@ -45,10 +58,9 @@ void TNvGrid::Init() {
   connect(FTimer, &QTimer::timeout, this, [this] { WMTimer(); });
   for (TNvSector S : {sClient, sCols, sRows, sTitle}) FViews[S] = new TNvView(this, S);
   FEditView = FViews[sClient];
-  FViews[sClient]->FLinks[0] = FViews[sCols];
-  FViews[sClient]->FLinks[1] = FViews[sRows];
-  FViews[sCols]->FLinks[0] = FViews[sClient];
-  FViews[sRows]->FLinks[1] = FViews[sClient];
+  FViews[sClient]->SetLinks(FViews[sCols], FViews[sRows]);
+  FViews[sCols]->SetLinks(FViews[sClient], nullptr);
+  FViews[sRows]->SetLinks(nullptr, FViews[sClient]);
   setFocusProxy(FEditView);
   PrepareSheetData();
 }
@@ -61,9 +73,7 @@ TNvGrid::~TNvGrid() {
 void TNvGrid::Done() {
   FTimer->stop();
   FTimerView = nullptr;
-  delete FEditor;
-  FEditor = nullptr;
-  FEditCell = nullptr;
+  EditorDestroy();
   SetHorzLink(nullptr);
   SetVertLink(nullptr);
   SetSheet(nullptr);
@@ -85,6 +95,7 @@ void TNvGrid::SetSheet(TNvSheet* Value) {
   if (FSheet) FSheet->AddUser(this);
   if (!FDestroying) PrepareSheetData();
   if (FOnSheetChanged) FOnSheetChanged(this);
+  emit sheetChanged();
 }
 
 void TNvGrid::DoDisconnect() {
@@ -93,17 +104,15 @@ void TNvGrid::DoDisconnect() {
   TNvSheet* Sheet = FSheet;
   FSheet = nullptr;
   Sheet->RemoveUser(this);
-  for (TNvView* View : FViews) View->FSection = nullptr;
+  for (TNvView* View : FViews) View->BindSection(nullptr);
 }
 
 void TNvGrid::PrepareSheetData() {
   for (TNvView* View : FViews) {
-    View->FSection = nullptr;
+    View->BindSection(FSheet ? FSheet->GetSection(View->GetSector()) : nullptr);
     View->SetColor(FColor);
-    if (FSheet) {
-      View->FSection = FSheet->GetSection(View->FSector);
-      if (TNvBaseStyle* Base = View->FSection->GetBaseStyle()) View->SetColor(Base->GetColor());
-    }
+    if (TNvSection* Section = View->GetSection())
+      if (TNvBaseStyle* Base = Section->GetBaseStyle()) View->SetColor(Base->GetColor());
   }
   RebuildSizes({});
   LayoutChanged();
@@ -142,9 +151,10 @@ void TNvGrid::RebuildSizes(TNvAxises Axes) {
 }
 
 void TNvGrid::UpdatePaneSizes() {
-  for (TNvView* View : FViews)
-    View->SetSize({View->FColIndex->SummTo(View->FColSizes->GetCount()),
-                   View->FRowIndex->SummTo(View->FRowSizes->GetCount())});
+  for (TNvView* View : FViews) {
+    TNvSector S = View->GetSector();
+    View->SetSize({GetIndex(S, sCols)->SummTo(View->GetColCount()), GetIndex(S, sRows)->SummTo(View->GetRowCount())});
+  }
   AlignControls();
 }
 
@@ -167,6 +177,7 @@ void TNvGrid::SetScale(TNvScale Value) {
   if (Value == FScale) return;
   FScale = Value;
   RebuildLayout();
+  emit scaleChanged(FScale);
 }
 
 void TNvGrid::SetOptions(TNvOptions Value) {
@@ -181,11 +192,7 @@ void TNvGrid::SetScrolls(TNvScrolls Value) {
   if (Value == FScrolls) return;
   FScrolls = Value;
   // The bars are set up anew from the new choice.
-  TNvView* Client = FViews[sClient];
-  for (int A = sCols; A <= sRows; ++A) Client->FScrollBars[A]->hide();
-  Client->LayoutScrollBars();
-  Client->AdjustScrollBars(true);
-  Client->Invalidate();
+  FViews[sClient]->ScrollsChanged();
 }
 
 void TNvGrid::SetColor(TColor Value) {
@@ -215,6 +222,23 @@ void TNvGrid::UnlockUpdate() {
   for (TNvView* View : FViews) View->UnlockUpdate();
 }
 
+TNvSizingDrag TNvGrid::SizingDrag() const { return {FSizeAxis, FSizePart, FSizeIndex, FSizeStart, FSizeOld, FPhase}; }
+
+bool TNvGrid::PaintSizingAsPressed(bool AsPressed) {
+  if (FAlterProc != &TNvGrid::NvSizing || !FSizePart || (FPhase != pInit && FPhase != pWork) || FSizeShown == FSizeOld)
+    return false;
+  SetSizeEntry(FSizeAxis, true, FSizeIndex, AsPressed ? FSizeOld : FSizeShown);
+  return true;
+}
+
+void TNvGrid::CurChanged(TNvView* View) {
+  if (View == FEditView) DoCurChanged();
+}
+
+void TNvGrid::SelChanged(TNvView* View) {
+  if (View == FEditView) DoSelChanged();
+}
+
 void TNvGrid::SetSizeEntry(TNvAxis Axis, bool Part, int32_t Index, int32_t Value) {
   GetSizeList(Axis, Part)->SetInt(Index, Value);
   FIndexes[Axis * 2 + (Part ? 1 : 0)]->Changed(Index);
@@ -236,7 +260,7 @@ void TNvGrid::AlignControls() {
   if (FPhase == pInit || FPhase == pWork || !FViews[sTitle]) return;
   QRect Contents = contentsRect();
   TRect A{Contents.left(), Contents.top(), Contents.left() + Contents.width(), Contents.top() + Contents.height()};
-  TPoint T = FViews[sTitle]->FSize;
+  TPoint T = FViews[sTitle]->GetSize();
   TRect C = A;
   if (FOptions.Contains(oTitleRows)) C.Left = A.Left + T.X;
   if (FOptions.Contains(oTitleCols)) C.Top = A.Top + T.Y;
@@ -257,7 +281,7 @@ void TNvGrid::resizeEvent(QResizeEvent* Event) {
 bool TNvGrid::HitTest(TPoint P, TNvSector& Sector, TPoint& Cell) const {
   // The bands decide, as the layout places them.
   QRect Contents = contentsRect();
-  TPoint T = FViews[sTitle]->FSize;
+  TPoint T = FViews[sTitle]->GetSize();
   bool Top = FOptions.Contains(oTitleCols) && P.Y < Contents.top() + T.Y;
   bool Left = FOptions.Contains(oTitleRows) && P.X < Contents.left() + T.X;
   Sector = Top ? (Left ? sTitle : sCols) : (Left ? sRows : sClient);
@@ -274,7 +298,7 @@ void TNvGrid::SetLink(bool Horizontal, TNvGrid* Value) {
   if (Link) (Horizontal ? Link->FHorzLink : Link->FVertLink) = nullptr;
   Link = Value;
   if (Value) {
-    ScrollLinked(FViews[sClient]->FOffset);
+    ScrollLinked(FViews[sClient]->GetOffset());
     Value->SetLink(Horizontal, this);
   }
 }
@@ -288,23 +312,23 @@ void TNvGrid::ScrollLinked(TPoint Offset) {
   }
   if (FHorzLink) {
     TNvView* Client = FHorzLink->FViews[sClient];
-    Client->SetOffset({FHorzLink->ToScaled(X), Client->FOffset.Y});
+    Client->SetOffset({FHorzLink->ToScaled(X), Client->GetOffset().Y});
   }
   if (FVertLink) {
     TNvView* Client = FVertLink->FViews[sClient];
-    Client->SetOffset({Client->FOffset.X, FVertLink->ToScaled(Y)});
+    Client->SetOffset({Client->GetOffset().X, FVertLink->ToScaled(Y)});
   }
 }
 
 // --- current cell, selection, focus
 
-TNvSelection* TNvGrid::GetSelection() const { return FSheet ? FEditView->FSelection.get() : nullptr; }
+TNvSelection* TNvGrid::GetSelection() const { return FSheet ? FEditView->GetSelection() : nullptr; }
 
 void TNvGrid::SetSelection(const TNvProRange* Range) {
   if (TNvSelection* Selection = GetSelection()) Selection->Assign(Range);
 }
 
-TPoint TNvGrid::GetCurPos() const { return FEditView->MapToClient(FEditView->FCurrent); }
+TPoint TNvGrid::GetCurPos() const { return FEditView->MapToClient(FEditView->GetCurrent()); }
 
 void TNvGrid::SetCurPos(TPoint P) {
   if (!FSheet) return;
@@ -317,13 +341,11 @@ void TNvGrid::SetCurPos(TPoint P) {
 void TNvGrid::SetEditView(TNvView* View) {
   if (!View || View == FEditView) return;
   SetEditingMode(false);
-  delete FEditor;
-  FEditor = nullptr;
-  FEditCell = nullptr;
+  EditorSetClass(nullptr);
   bool HadFocus = IsActive();
   FEditView->setFocusPolicy(Qt::NoFocus);
   FEditView = View;
-  FEditView->setFocusPolicy(View->FSector == sClient ? Qt::StrongFocus : Qt::ClickFocus);
+  FEditView->setFocusPolicy(View->GetSector() == sClient ? Qt::StrongFocus : Qt::ClickFocus);
   setFocusProxy(FEditView);
   if (HadFocus) FEditView->setFocus(Qt::OtherFocusReason);
   ResetSelection(true);
@@ -361,6 +383,12 @@ void TNvGrid::SetDesignMode(bool Value) {
 }
 
 // --- editing
+//
+// Opening: a typed character (TNvView::CharTyped) or F2 or a double click -> SetEditCoord -> SetEditCell
+//   -> EditorSetClass (the editor is made once per class and reused) -> EditorSetCell -> EditorRelocate,
+//   EditorRead (color, font at the zoom, NvLayout, NvLoadCell), EditorOpen (shown, focused, keys hooked).
+// Closing: a move of the current cell -> SetEditCell(pane, null) -> EditorSetCell(null): NvValidate and
+//   NvSaveCell with csAssign set on the cell, csError from the answer -> EditorHide.
 
 TNvEditMode TNvGrid::GetEditMode() const {
   if (!GetEditingMode()) return emNone;
@@ -373,56 +401,260 @@ void TNvGrid::SetEditMode(TNvEditMode Mode) {
 }
 
 void TNvGrid::SetEditingMode(bool On) {
-  if (!FEditView || On == GetEditingMode()) return;
-  if (!On) SetEditCell(FEditView, nullptr);
+  if (!FEditView || On == GetEditingMode() || FDestroying) return;
+  if (On) FEditView->SetEditCoord(FEditView->GetCurrent());
+  else SetEditCell(FEditView, nullptr);
 }
 
 void TNvGrid::SetEnteringMode(bool Value) {
   if (Value == FEnteringMode) return;
   FEnteringMode = Value;
-  if (GetEditingMode() && FOnEditModeChanged) FOnEditModeChanged(this);
+  if (GetEditingMode()) DoEditModeChanged();
 }
 
 void TNvGrid::SetEditCell(TNvView* View, TNvCell* Cell) {
   if (View != FEditView) return;
   bool Was = GetEditingMode();
-  if (!Cell && FEditor && !FDestroying) {
-    if (FEditCell) FEditCell->ExcludeState(csEditing);
-    FEditCell = nullptr;
-    FEditor->hide();
-    SmartFocus();
+  if (Cell) {
+    EditorSetClass(NvManager()->GetEditClass(Cell->GetCellClass(), Cell->GetCellEditor()));
+    if (FEditor) {
+      if (FOptions.Contains(oPermEdit)) SetEnteringMode(true);
+      EditorSetCell(Cell);
+    }
+  } else if (FEditor && !FDestroying) {
+    EditorSetCell(nullptr);
   }
-  if (GetEditingMode() != Was && FOnEditModeChanged) FOnEditModeChanged(this);
+  if (GetEditingMode() != Was) DoEditModeChanged();
 }
 
-void TNvGrid::SetEditorParent(QWidget* Value) {
-  if (Value == FEditorParent) return;
-  FEditorParent = Value;
-  delete FEditor;
+void TNvGrid::EditorSetClass(TNvEditClass Class) {
+  if (FEditor && FEditorClass == Class) return;
+  // The cell being edited keeps what was typed before its editor goes.
+  if (FEditor && FEditCell && !FDestroying) EditorSetCell(nullptr);
+  EditorDestroy();
+  if (!Class || !Class->CreateEditor) return;
+  auto* Editor = static_cast<QWidget*>(Class->CreateEditor(nullptr));
+  if (!Editor) return;
+  Editor->hide();
+  Editor->setParent(EditorLocal() ? static_cast<QWidget*>(FEditView) : FEditorParent);
+  Editor->hide();
+  FEditor = Editor;
+  FEditorClass = Class;
+  connect(Editor, &QObject::destroyed, this, [this, Editor] {
+    if (FEditor != Editor) return;
+    if (FEditCell) FEditCell->ExcludeState(csEditing);
+    FEditor = nullptr;
+    FEditorClass = nullptr;
+    FEditCell = nullptr;
+  });
+}
+
+void TNvGrid::EditorDestroy() {
+  QWidget* Editor = FEditor;
+  if (!Editor) return;
+  if (FEditCell) FEditCell->ExcludeState(csEditing);
   FEditor = nullptr;
+  FEditorClass = nullptr;
   FEditCell = nullptr;
+  Editor->removeEventFilter(this);
+  // An editor whose own key event is being handled goes once that event is done.
+  if (FEditorEvents > 0) {
+    Editor->hide();
+    Editor->setParent(nullptr);
+    Editor->deleteLater();
+  } else {
+    delete Editor;
+  }
+}
+
+void TNvGrid::EditorSetCell(TNvCell* Cell) {
+  if (Cell == FEditCell) return;
+  if (TNvCell* Old = FEditCell) {
+    bool Was = Old->SaveState(csAssign);
+    bool Valid;
+    try {
+      Valid = NvPerformCell(FEditor, NvValidate, Old) == 0;
+    } catch (...) {
+      Valid = false;
+    }
+    try {
+      NvPerformCell(FEditor, NvSaveCell, Old);
+    } catch (...) {
+      Valid = false;
+    }
+    Old->RestoreState(csAssign, Was);
+    Old->ExcludeState(csEditing);
+    bool HadError = Old->HasState(csError);
+    if (Valid) Old->ExcludeState(csError);
+    else Old->IncludeState(csError);
+    // The text changes color with the mark.
+    if (HadError != !Valid) Old->Invalidate();
+  }
+  FEditCell = Cell;
+  if (Cell) {
+    try {
+      EditorRelocate();
+      EditorRead();
+      EditorOpen();
+      Cell->IncludeState(csEditing);
+    } catch (...) {
+      FEditCell = nullptr;
+    }
+  }
+  if (!FEditCell) EditorHide();
 }
 
 void TNvGrid::EditorRelocate() {
   if (!FEditCell || !FEditor) return;
-  if (FEditorParent) {
+  if (!EditorLocal()) {
     FEditor->setGeometry(FEditorParent->rect());
     return;
   }
   TRect P;
   FEditView->CalcRect(FEditCell->GetBounds(), cmFull, P);
   TNvSectionPainter::AdjustFrameRect(P, FEditCell->GetFrame());
-  FEditor->setGeometry(P.Left, P.Top, P.Right - P.Left, P.Bottom - P.Top);
+  FEditor->setGeometry(P.Left, P.Top, IMax(0, P.Right - P.Left), IMax(0, P.Bottom - P.Top));
+}
+
+void TNvGrid::EditorRead() {
+  if (!FEditCell || FEditCell->HasState(csAssign)) return;
+  EditorSetColor();
+  EditorPrepare();
+}
+
+void TNvGrid::EditorPrepare() {
+  if (!GetEditingMode()) return;
+  TNvSection* Section = FEditCell->GetSection();
+  TFont Font;
+  if (TNvPersistent* Holder = FEditCell->FindProperty(prFont)) Font.Assign(*Holder->GetFont());
+  TNvSectionPainter(*Section).PrepareFont(Font, FScale, false, true);
+  // setFont sends the editor its font-change event.
+  FEditor->setFont(ToQFont(Font, 96));
+  QPalette Palette = FEditor->palette();
+  Palette.setColor(QPalette::Text, ToQColor(Font.GetColor()));
+  FEditor->setPalette(Palette);
+  TNvPersistent* LayoutHolder = FEditCell->FindProperty(prLayout);
+  TNvLayout Layout = LayoutHolder ? LayoutHolder->GetLayout() : FEditCell->GetLayout();
+  NvPerformLayout(FEditor, &Layout);
+  TNvBaseStyle* Base = Section->GetBaseStyle();
+  NvPerformCell(FEditor, NvLoadCell, FEditCell, Base ? Base->GetErrorColor() : clRed);
 }
 
 void TNvGrid::EditorSetColor() {
   if (!FEditCell || !FEditor) return;
   TColor Color = FEditCell->GetColor();
-  if (Color == clNone && FEditView->FSection && FEditView->FSection->GetBaseStyle())
-    Color = FEditView->FSection->GetBaseStyle()->GetColor();
+  TNvSection* Section = FEditCell->GetSection();
+  if (Color == clNone && Section && Section->GetBaseStyle()) Color = Section->GetBaseStyle()->GetColor();
   QPalette Palette = FEditor->palette();
   Palette.setColor(QPalette::Base, ToQColor(Color));
+  Palette.setColor(QPalette::Window, ToQColor(Color));
   FEditor->setPalette(Palette);
+}
+
+void TNvGrid::EditorOpen() {
+  EditorShow();
+  FEditor->installEventFilter(this);
+}
+
+void TNvGrid::EditorShow() {
+  if (!FEditor) return;
+  FEditor->setEnabled(true);
+  FEditor->show();
+  FEditor->setFocus(Qt::OtherFocusReason);
+}
+
+void TNvGrid::EditorHide() {
+  if (!FEditor) return;
+  if (EditorLocal()) {
+    bool HadFocus = FEditor->hasFocus();
+    FEditor->hide();
+    if (HadFocus || !IsActive()) SmartFocus();
+  } else {
+    FEditor->setEnabled(false);
+  }
+}
+
+void TNvGrid::EditorShowWithChar(const QString& Text, int Key) {
+  SetEnteringMode(true);
+  if (!FEditor || !FEditCell) return;
+  QFocusEvent Enter(QEvent::FocusIn, Qt::OtherFocusReason);
+  QCoreApplication::sendEvent(FEditor, &Enter);
+  // Every text editor of Qt selects its text with this slot; other controls have none and keep theirs.
+  QMetaObject::invokeMethod(FEditor, "selectAll", Qt::DirectConnection);
+  if (Key == 0) Key = Text == QLatin1String("\b") ? int(Qt::Key_Backspace) : int(Qt::Key_unknown);
+  QKeyEvent Char(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+  ++FEditorEvents;
+  QCoreApplication::sendEvent(FEditor, &Char);
+  --FEditorEvents;
+  if (FEditor && FEditCell) EditorShow();
+}
+
+void TNvGrid::SetEditorParent(QWidget* Value) {
+  if (Value == FEditorParent) return;
+  EditorSetClass(nullptr);
+  if (FEditorParent) FEditorParent->removeEventFilter(this);
+  FEditorParent = Value;
+  if (Value) {
+    Value->installEventFilter(this);
+    // A parent that goes first takes its editor with it; the grid then has neither.
+    connect(Value, &QObject::destroyed, this, [this, Value] {
+      if (FEditorParent == Value) FEditorParent = nullptr;
+    });
+  }
+}
+
+bool TNvGrid::eventFilter(QObject* Watched, QEvent* Event) {
+  // An editor in an external parent fills it, also after the parent changed size.
+  if (Watched == FEditorParent && Event->type() == QEvent::Resize) {
+    if (FEditor && FEditor->parentWidget() == FEditorParent) FEditor->setGeometry(FEditorParent->rect());
+    return QFrame::eventFilter(Watched, Event);
+  }
+  if (Watched != FEditor || !FEditCell || Event->type() != QEvent::KeyPress) return QFrame::eventFilter(Watched, Event);
+  auto* K = static_cast<QKeyEvent*>(Event);
+  // An editor may keep a key it needs itself (a masked editor's caret keys inside its text).
+  if (NvEditorWantsKey(FEditor, K)) return false;
+  int Key = K->key();
+  TShiftState Shift;
+  if (K->modifiers() & Qt::ShiftModifier) Shift.Include(ssShift);
+  if (K->modifiers() & Qt::AltModifier) Shift.Include(ssAlt);
+  if (K->modifiers() & Qt::ControlModifier) Shift.Include(ssCtrl);
+  ++FEditorEvents;
+  EditorKeyDown(Watched, Key, Shift);
+  char Ch = K->text().size() == 1 && K->text()[0].unicode() < 128 ? char(K->text()[0].unicode()) : char(-1);
+  if (Key != 0 && (Ch == '\r' || Ch == 27)) EditorKeyPress(Watched, Ch);
+  --FEditorEvents;
+  return Key == 0 || Ch == 0;
+}
+
+void TNvGrid::EditorKeyDown(QObject* Sender, int& Key, TShiftState Shift) {
+  switch (Key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      if (GetEditMode() == emEnter) {
+        FEditView->KeyDown(Key, Shift);
+        Key = 0;
+      }
+      break;
+    case Qt::Key_F2:
+      SetEnteringMode(!FEnteringMode);
+      Key = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void TNvGrid::EditorKeyPress(QObject* Sender, char& Key) {
+  if (Key != '\r' && Key != 27) return;
+  char Passed = Key;
+  FEditView->KeyPress(Passed);
+  Key = 0;
 }
 
 // --- sheet notifications
@@ -442,13 +674,14 @@ void TNvGrid::LayoutChanged() {
 }
 
 void TNvGrid::SelectionChanged(TNvSector Sector) {
-  if (FEditView->FSector == Sector && FOnSelChanged) FOnSelChanged(this);
+  if (FEditView->GetSector() == Sector) DoSelChanged();
 }
 
 void TNvGrid::SheetSizeChanged(TNvAxises Axes, bool Flag) {
   RebuildSizes(Axes);
   LayoutChanged();
   AlignControls();
+  EditorRelocate();
 }
 
 void TNvGrid::CellSizeChanged(TNvAxis Axis, bool Part, int32_t Index) {
@@ -463,9 +696,10 @@ void TNvGrid::CellSizeChanged(TNvAxis Axis, bool Part, int32_t Index) {
   if (Old != New) {
     int32_t Start = GetSizeIndex(Axis, Part)->SummTo(Index);
     SetSizeEntry(Axis, Part, Index, New);
-    FViews[First]->AdjustSizeChange(Axis, Start, Old, New);
-    FViews[Second]->AdjustSizeChange(Axis, Start, Old, New);
+    FViews[First]->AdjustSizeChange(Axis, Index, Start, Old, New);
+    FViews[Second]->AdjustSizeChange(Axis, Index, Start, Old, New);
     AlignControls();
+    EditorRelocate();
   }
   if (FOptions.Contains(oPrintLayout)) LayoutChanged();
 }
@@ -489,12 +723,14 @@ void TNvGrid::CloseEditor(TNvCell* Cell) {
 }
 
 void TNvGrid::ResetSelection(bool Full) {
+  // An editor stays on the current cell: a full reset moves the current cell, so it ends editing first.
+  if (Full) SetEditingMode(false);
   for (TNvView* View : FViews) {
     if (Full) {
       View->ResetSelection();
-      View->FCurrent = View->FCaret = TPoint{};
+      View->ResetCurrent();
     } else {
-      View->FSelection->SetBounds(View->FSelection->GetBounds());
+      View->GetSelection()->SetBounds(View->GetSelection()->GetBounds());
     }
   }
 }
@@ -505,7 +741,7 @@ TCursor TNvGrid::ScanAlter(TNvView* View, TPoint P) {
   FAlterProc = nullptr;
   if (!FSheet || FSheet->GetReadOnly()) return crDefault;
   TPoint Cell;
-  bool Client = View->FSector == sClient;
+  bool Client = View->GetSector() == sClient;
   switch (View->HitResult(P, Cell)) {
     case hrCell:
       if (FDesignMode || (View->CanSelect(View->Redirect(Cell)) && (Client || FOptions.Contains(oRangeSelect))))
@@ -516,14 +752,14 @@ TCursor TNvGrid::ScanAlter(TNvView* View, TPoint P) {
       FAlterProc = &TNvGrid::NvSizing;
       FSizeAxis = sCols;
       FSizeIndex = Cell.X;
-      FSizePart = View->FSector == sCols;
+      FSizePart = View->GetSector() == sCols;
       return crHSplit;
     case hrRowBorder:
       if (!FOptions.Contains(oRowSizing) || Client) break;
       FAlterProc = &TNvGrid::NvSizing;
       FSizeAxis = sRows;
       FSizeIndex = Cell.Y;
-      FSizePart = View->FSector == sRows;
+      FSizePart = View->GetSector() == sRows;
       return crVSplit;
     case hrSelFrame:
       if (View == FEditView) FAlterProc = &TNvGrid::NvMoving;
@@ -548,19 +784,25 @@ void TNvGrid::Altering(TNvView* View, TNvAlterPhase Phase, TPoint P, TShiftState
 }
 
 void TNvGrid::NvSelecting(TNvView* View, TPoint P, TShiftState Shift) {
-  // Making the clicked cell current; ranges by dragging are the selection's own operation.
   TPoint C;
   View->ClientToCell(P, true, C);
   if (FPhase == pInit) {
     FPressDouble = Shift.Contains(ssDouble);
-    if (!Shift.Contains(ssShift)) {
+    // Shift keeps the current cell as the anchor, unless a full reset left one that cannot be selected.
+    if (!Shift.Contains(ssShift) || !View->CanSelect(View->GetCurrent())) {
       View->SetCurrent(C);
       if (FPressDouble) SetEditMode(emEnter);
     }
-    if (FPressDouble) View->CellDblClick(C);
-    return;
   }
+  if (!FDesignMode && !FOptions.Contains(oRangeSelect)) {
+    if (View->CanSelect(C)) View->SetCurrent(C);
+    else C = View->GetCurrent();
+  }
+  // The current cell is the anchor; with Shift held at the press the old current cell stays it.
+  TPoint Current = View->GetCurrent();
+  View->Select(Area(Current, C), Current, nullptr);
   if (FPhase == pDone) View->MakeVisible(Area(C, C));
+  if (FPhase == pInit && FPressDouble) View->CellDblClick(C);
   if ((FPhase == pDone || FPhase == pCancel) && !FPressDouble) View->CellClick(C);
 }
 
@@ -591,14 +833,14 @@ void TNvGrid::NvSizing(TNvView* View, TPoint P, TShiftState Shift) {
     if (Pos < Low || Pos >= High) {
       FSizeNew = FSizeOld;
     } else {
-      int32_t Off = Cols ? View->FOffset.X : View->FOffset.Y;
+      int32_t Off = Cols ? View->GetOffset().X : View->GetOffset().Y;
       int32_t Value = IMax(ToOriginal(Off + Pos - FSizeStart), 5);
       if (FSheet) FSheet->Sizing(FSizeAxis, FSizePart, FSizeIndex, Value);
       FSizeNew = ToScaled(Value);
     }
     if (FSizeNew == FSizeShown) return;
   }
-  if (ClientMain && (FPhase == pWork || FPhase == pDone || FPhase == pCancel)) Main->NvSizing(FSizeShown, FSizeShown);
+  if (ClientMain && (FPhase == pWork || FPhase == pDone || FPhase == pCancel)) Main->NvSizing(SizingDrag(), FSizeShown, FSizeShown);
   if (FPhase == pDone && FSheet) {
     FSheet->GetSizeList(FSizeAxis, FSizePart).SetInt(FSizeIndex, ToOriginal(FSizeNew));
     FSheet->CellChanged(this, FSizeAxis, FSizePart, FSizeIndex);
@@ -608,8 +850,8 @@ void TNvGrid::NvSizing(TNvView* View, TPoint P, TShiftState Shift) {
   if (FPhase == pCancel) FSizeNew = FSizeOld;
   SetSizeEntry(FSizeAxis, FSizePart, FSizeIndex, FSizeNew);
   if (FPhase == pInit || FPhase == pWork || FPhase == pCancel) {
-    Other->NvSizing(FSizeShown, FSizeNew);
-    if (!(ClientMain && FPhase == pCancel)) Main->NvSizing(FSizeShown, FSizeNew);
+    Other->NvSizing(SizingDrag(), FSizeShown, FSizeNew);
+    if (!(ClientMain && FPhase == pCancel)) Main->NvSizing(SizingDrag(), FSizeShown, FSizeNew);
   }
   if ((FPhase == pDone || FPhase == pCancel) && FOptions.Contains(oPermEdit)) SetEditingMode(true);
   FSizeShown = FSizeNew;
@@ -628,12 +870,12 @@ void TNvGrid::WMTimer() {
   if (FPhase != pWork || FAlterProc == &TNvGrid::NvSizing || !FTimerView) return;
   TNvView* Timer = FTimerView;
   // The pane holds the mouse grab while the button is down, so its last move is where the pointer is.
-  TPoint P = Timer->FMousePos;
+  TPoint P = Timer->GetMousePos();
   TNvView* Client = FViews[sClient];
-  TPoint O = Client->FOffset;
+  TPoint O = Client->GetOffset();
   TPoint S = Timer->GetClientSize();
-  bool ScrollsX = Timer->FSector == sClient || Timer->FSector == sCols;
-  bool ScrollsY = Timer->FSector == sClient || Timer->FSector == sRows;
+  bool ScrollsX = Timer->GetSector() == sClient || Timer->GetSector() == sCols;
+  bool ScrollsY = Timer->GetSector() == sClient || Timer->GetSector() == sRows;
   if (ScrollsX) {
     if (P.X < 0) O.X = Client->ProcessScroll(sCols, SB_LINEUP, 0);
     else if (P.X > S.X) O.X = Client->ProcessScroll(sCols, SB_LINEDOWN, 0);

@@ -8,15 +8,19 @@
 #pragma once
 
 #include <QFrame>
+#include <QPoint>
 
 #include <cstdint>
 #include <memory>
 
+#include "model/NvClassInfo.h"
 #include "model/NvSheet.h"
+#include "platform/NvExport.h"
 #include "view/NvGridTypes.h"
 
 class QMenu;
 class QTimer;
+class QString;
 
 namespace nv {
 
@@ -26,7 +30,7 @@ class TNvProRange;
 class TNvCell;
 class TNvSizeIndex;
 
-class TNvGrid : public QFrame, public INvSheetUser {
+class NV_EXPORT TNvGrid : public QFrame, public INvSheetUser {
   Q_OBJECT
   Q_PROPERTY(int scale READ GetScaleValue WRITE SetScaleValue)
   Q_PROPERTY(int options READ GetOptionsValue WRITE SetOptionsValue)
@@ -36,7 +40,6 @@ class TNvGrid : public QFrame, public INvSheetUser {
   Q_PROPERTY(bool showHint READ GetShowHint WRITE SetShowHint)
   Q_PROPERTY(nv::TNvGrid* horzLink READ GetHorzLink WRITE SetHorzLink)
   Q_PROPERTY(nv::TNvGrid* vertLink READ GetVertLink WRITE SetVertLink)
-  friend class TNvView;
 
  public:
   // A mouse operation: the pane, the point in its client coordinates, the shift state.
@@ -77,8 +80,10 @@ class TNvGrid : public QFrame, public INvSheetUser {
   TNvGridNotifyEvent FOnEditModeChanged;
   TNvCellEvent FOnColDblClick;
   TNvCellEvent FOnRowDblClick;
-  TNvCell* FEditCell = nullptr;       // the cell being edited
-  QWidget* FEditor = nullptr;         // the in-place editor control
+  TNvCell* FEditCell = nullptr;       // the cell being edited; has csEditing while it is this field
+  QWidget* FEditor = nullptr;         // the in-place editor control; cleared by its destruction
+  TNvEditClass FEditorClass = nullptr;  // the class FEditor was made from
+  int32_t FEditorEvents = 0;          // depth of key events of the editor being handled: no delete meanwhile
   TNvAlterPhase FPhase = pScan;
   TNvAlteringProc FAlterProc = nullptr;  // the operation a press would start
 
@@ -107,8 +112,10 @@ class TNvGrid : public QFrame, public INvSheetUser {
   void SetLink(bool Horizontal, TNvGrid* Value);
   // Stores one zoomed entry and tells the list's index.
   void SetSizeEntry(TNvAxis Axis, bool Part, int32_t Index, int32_t Value);
+  TNvSizingDrag SizingDrag() const;
 
  protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
   void focusInEvent(QFocusEvent* Event) override;
   void changeEvent(QEvent* Event) override;
@@ -185,6 +192,15 @@ class TNvGrid : public QFrame, public INvSheetUser {
   void SetOnMouseDown(TNvMouseEvent H) { FOnMouseDown = std::move(H); }
   void SetOnMouseUp(TNvMouseEvent H) { FOnMouseUp = std::move(H); }
   void SetOnMouseMove(TNvMouseMoveEvent H) { FOnMouseMove = std::move(H); }
+  const TNvGridNotifyEvent& GetOnClick() const { return FOnClick; }
+  const TNvGridNotifyEvent& GetOnDblClick() const { return FOnDblClick; }
+  const TNvMouseEvent& GetOnMouseDown() const { return FOnMouseDown; }
+  const TNvMouseEvent& GetOnMouseUp() const { return FOnMouseUp; }
+  const TNvMouseMoveEvent& GetOnMouseMove() const { return FOnMouseMove; }
+  // The panes report here: the current cell or the selection of View changed (raises OnCurChanged or
+  // OnSelChanged when View is the edit pane).
+  void CurChanged(TNvView* View);
+  void SelChanged(TNvView* View);
 
   // Panes and geometry.
   TNvView* GetView(TNvSector Sector) const { return FViews[Sector]; }
@@ -217,8 +233,9 @@ class TNvGrid : public QFrame, public INvSheetUser {
   void SetCurRow(int32_t R) { SetCurPos({GetCurCol(), R}); }
   bool DrawCurrent() const { return FOptions.Contains(oDrawFocus); }
 
-  // Editing: the grid's side of the editor lifecycle. No editor class creates a control yet, so editing
-  // never turns on; the transitions that close an editor run all the same.
+  // Editing: the grid's side of the editor lifecycle. The editor control comes from the editor class that the
+  // registry gives for the cell's class and Editor index; the grid talks to it with the editor messages
+  // (editors/NvEditMessages.h) and takes navigation keys from it through an event filter.
   TNvEditMode GetEditMode() const;
   void SetEditMode(TNvEditMode Mode);
   bool GetEditingMode() const { return FEditor && FEditCell; }
@@ -227,8 +244,27 @@ class TNvGrid : public QFrame, public INvSheetUser {
   void SetEditCell(TNvView* View, TNvCell* Cell);
   TNvCell* GetEditCell() const { return FEditCell; }
   QWidget* GetEditor() const { return FEditor; }
+  TNvEditClass GetEditorClass() const { return FEditor ? FEditorClass : nullptr; }
+  bool GetEnteringMode() const { return FEnteringMode; }
+  void EditorSetClass(TNvEditClass Class);
+  void EditorSetCell(TNvCell* Cell);
   void EditorRelocate();
+  void EditorRead();
+  void EditorPrepare();
   void EditorSetColor();
+  void EditorOpen();
+  void EditorShow();
+  void EditorHide();
+  // Opens the editor with a typed character: the editor's text is selected and replaced by Text (the key's
+  // text; Key its Qt key code when known).
+  void EditorShowWithChar(const QString& Text, int Key = 0);
+  void EditorDestroy();
+  bool EditorLocal() const { return FEditorParent == nullptr; }
+  // True while the grid hands a key event to the editor or handles one the editor sent.
+  bool GetEditorBusy() const { return FEditorEvents > 0; }
+  // The keys the grid takes from the editor (Key: a Qt key code, a character); a taken key is set to 0.
+  void EditorKeyDown(QObject* Sender, int& Key, TShiftState Shift);
+  void EditorKeyPress(QObject* Sender, char& Key);
 
   // Design mode: Ctrl-press makes any pane the edit pane, every cell can be selected.
   bool GetDesignMode() const { return FDesignMode; }
@@ -257,6 +293,13 @@ class TNvGrid : public QFrame, public INvSheetUser {
   void NvSizing(TNvView* View, TPoint P, TShiftState Shift);
   void NvMoving(TNvView* View, TPoint P, TShiftState Shift) {}
   void NvScrolling(TNvView* View, TPoint P, TShiftState Shift) {}
+  // While a sizing drag of a client column or row holds the button, the client pane still shows the entry at its
+  // size from the press: its paint puts that size into the zoomed list (AsPressed true) and then the size the
+  // title band shows back (false). False, and nothing changed, when no such drag runs.
+  bool PaintSizingAsPressed(bool AsPressed);
+  // The last pointer position over a pane, in that pane's coordinates; the panes note it.
+  TPoint GetHitPoint() const { return FHitPoint; }
+  void SetHitPoint(TPoint P) { FHitPoint = P; }
   void SetTimer(TNvView* View);
   void WMTimer();
   TNvAxis GetSizeAxis() const { return FSizeAxis; }
@@ -278,6 +321,25 @@ class TNvGrid : public QFrame, public INvSheetUser {
   void Disconnect() override;
   void CloseEditor(TNvCell* Cell) override;
   void ResetSelection(bool Full) override;
+
+  // Qt signals, beside the events of the same name: each is emitted right after its event's handler ran, so
+  // that any number of receivers can listen. Cells are in grid coordinates (title lines negative).
+ Q_SIGNALS:
+  void currentChanged(QPoint Current);
+  void selectionChanged();
+  void cellClicked(QPoint Cell);
+  void cellDoubleClicked(QPoint Cell);
+  void editModeChanged(nv::TNvEditMode Mode);
+  void scaleChanged(int Scale);
+  void sheetChanged();
+
+ public:
+  // Raise an event and its signal (view/NvGridSignals.cpp); the cell events take the pane and its cell.
+  void DoCurChanged();
+  void DoSelChanged();
+  void DoCellClick(TNvView* View, TPoint Cell);
+  void DoCellDblClick(TNvView* View, TPoint Cell);
+  void DoEditModeChanged();
 };
 
 }  // namespace nv

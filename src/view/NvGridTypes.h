@@ -45,6 +45,22 @@ enum TNvAlterPhase : uint8_t { pScan, pInit, pWork, pDone, pCancel };
 enum TNvCalcMode { cmFull, cmSkipFrame, cmInterior };
 enum TNvHitResult { hrNowhere, hrCell, hrColBorder, hrRowBorder, hrSelFrame };
 
+// The record of a running mouse sizing that the grid hands to its panes: the entry, where it starts, its size
+// when the drag began, and the phase the drag is in.
+struct TNvSizingDrag {
+  TNvAxis Axis = sCols;
+  bool Part = true;        // false: title part, true: client part
+  int32_t Index = 0;
+  int32_t Start = 0;       // zoomed pixels
+  int32_t Old = 0;         // zoomed size at the press
+  TNvAlterPhase Phase = pScan;
+};
+
+// WM_GETDLGCODE answers: a pane wants the arrow keys always, typed characters when the current cell can be
+// edited.
+constexpr int DLGC_WANTARROWS = 0x0001;
+constexpr int DLGC_WANTCHARS = 0x0080;
+
 // Zoom in percent, 25..500.
 using TNvScale = uint16_t;
 constexpr TNvScale NvMinScale = 25;

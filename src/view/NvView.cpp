@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -115,6 +117,28 @@ TNvView::TNvView(TNvGrid* Grid, TNvSector Sector)
 }
 
 TNvView::~TNvView() = default;
+
+void TNvView::BindSection(TNvSection* Section) { FSection = Section; }
+
+void TNvView::SetLinks(TNvView* Horizontal, TNvView* Vertical) {
+  FLinks[0] = Horizontal;
+  FLinks[1] = Vertical;
+}
+
+void TNvView::ScrollsChanged() {
+  for (QScrollBar* Bar : FScrollBars)
+    if (Bar) Bar->hide();
+  LayoutScrollBars();
+  AdjustScrollBars(true);
+  Invalidate();
+}
+
+void TNvView::ResetCurrent() { FCurrent = FCaret = TPoint{}; }
+
+TNvGrid* TNvView::GridOf(const TNvSelection* Selection) {
+  auto* View = Selection ? dynamic_cast<TNvView*>(Selection->GetView()) : nullptr;
+  return View ? View->GetGrid() : nullptr;
+}
 
 // --- geometry and hit testing
 
@@ -446,7 +470,7 @@ void TNvView::PaintLayout(TCanvas& Canvas, const TRect& Rect) {
 
 TNvFrame TNvView::GetTitleFrame(int32_t Col, int32_t Row) const {
   if (FSector == sTitle) return frDeepUp;
-  TRect S = FGrid->GetView(sClient)->FSelRect;
+  TRect S = FGrid->GetView(sClient)->GetSelRect();
   if (!IsRectEmpty(S)) {
     if (FSector == sCols) {
       TRect E = ExpandArea({S.Left, 0, S.Right, GetRowCount()});
@@ -476,12 +500,9 @@ void TNvView::paintEvent(QPaintEvent* Event) {
   // and moves its pixels only at the release. What it paints meanwhile (the lines' strips, the repaint of a
   // focus change or an exposure) is painted in the layout it shows: painted in the new one, those pixels would
   // be moved a second time at the release, and an area reaching beyond the old content would not paint at all.
-  TNvGrid& G = *FGrid;
-  const bool InSizing = FSector == sClient && G.FAlterProc == &TNvGrid::NvSizing && G.FSizePart &&
-                        (G.FPhase == pInit || G.FPhase == pWork) && G.FSizeShown != G.FSizeOld;
-  if (InSizing) G.SetSizeEntry(G.FSizeAxis, true, G.FSizeIndex, G.FSizeOld);
+  const bool InSizing = FSector == sClient && FGrid->PaintSizingAsPressed(true);
   TAtExit Restore{[&] {
-    if (InSizing) G.SetSizeEntry(G.FSizeAxis, true, G.FSizeIndex, G.FSizeShown);
+    if (InSizing) FGrid->PaintSizingAsPressed(false);
   }};
 
   TQtCanvas Canvas(Painter, dkScreen, Event->region() & ToQRect(Client));
@@ -507,7 +528,7 @@ void TNvView::paintEvent(QPaintEvent* Event) {
       // Title cells over the client pane's selection are raised: the expanded selection is worked out
       // once per paint rather than once per cell.
       TRect Raised{};
-      TRect S = FGrid->GetView(sClient)->FSelRect;
+      TRect S = FGrid->GetView(sClient)->GetSelRect();
       if (FSector == sTitle) {
         Raised = {0, 0, NvLargest, NvLargest};
       } else if (!IsRectEmpty(S) && FSector == sCols) {
@@ -704,26 +725,26 @@ void TNvView::PaintTrackLines(TCanvas& Canvas) {
   }
 }
 
-void TNvView::NvSizing(int32_t OldSize, int32_t NewSize) {
-  TNvAxis Axis = FGrid->FSizeAxis;
-  int32_t Start = FGrid->FSizeStart;
+void TNvView::NvSizing(const TNvSizingDrag& Drag, int32_t OldSize, int32_t NewSize) {
+  TNvAxis Axis = Drag.Axis;
+  int32_t Start = Drag.Start;
   if (FSector != sClient) {
-    AdjustSizeChange(Axis, Start, OldSize, NewSize);
+    AdjustSizeChange(Axis, Drag.Index, Start, OldSize, NewSize);
     return;
   }
   // The client pane shows the entry's start and end as tracking lines; drawing the same outline again
   // removes it. While the button is held only the end line moves.
-  TNvAlterPhase Phase = FGrid->FPhase;
+  TNvAlterPhase Phase = Drag.Phase;
   int32_t Off = Axis == sCols ? FOffset.X : FOffset.Y;
   int32_t Leading = -1;
   if (Phase != pWork) Leading = Start - Off - 1;
   int32_t Trailing = Start + NewSize - Off;
   ToggleTrackLine(Axis, Leading);
   ToggleTrackLine(Axis, Trailing - 1);
-  if (Phase == pDone) AdjustSizeChange(Axis, Start, FGrid->FSizeOld, NewSize);
+  if (Phase == pDone) AdjustSizeChange(Axis, Drag.Index, Start, Drag.Old, NewSize);
 }
 
-void TNvView::AdjustSizeChange(TNvAxis Axis, int32_t Start, int32_t OldSize, int32_t NewSize) {
+void TNvView::AdjustSizeChange(TNvAxis Axis, int32_t Index, int32_t Start, int32_t OldSize, int32_t NewSize) {
   bool Cols = Axis == sCols;
   if (OldSize != NewSize) {
     int32_t D = NewSize - OldSize;
@@ -739,8 +760,8 @@ void TNvView::AdjustSizeChange(TNvAxis Axis, int32_t Start, int32_t OldSize, int
     // During a mouse sizing the client pane keeps its offset and applies the change at the release. A title
     // pane whose offset follows it on this axis keeps its offset too, so an entry that went before its visible
     // part still moves the pixels after it.
-    const bool Follows = FSector != sClient && FLinks[Cols ? 0 : 1] && FGrid->FAlterProc == &TNvGrid::NvSizing &&
-                         FGrid->FPhase != pScan;
+    const bool Follows = FSector != sClient && FLinks[Cols ? 0 : 1] &&
+                         FGrid->GetAlterProc() == &TNvGrid::NvSizing && FGrid->GetPhase() != pScan;
     if (Start < Off + Extent) {
       int32_t OldEnd = Start + OldSize, NewEnd = Start + NewSize;
       if (OldEnd > Off || NewEnd > Off || Follows) {
@@ -764,7 +785,6 @@ void TNvView::AdjustSizeChange(TNvAxis Axis, int32_t Start, int32_t OldSize, int
     }
     (Cols ? FSize.X : FSize.Y) += D;
     if (FSector == sClient && FSection) {
-      int32_t Index = FGrid->FSizeIndex;
       for (TNvUnion* U : FSection->GetUnions()) {
         const TRect& B = U->GetBounds();
         bool Crosses = Cols ? (B.Left <= Index && Index < B.Right) : (B.Top <= Index && Index < B.Bottom);
@@ -816,13 +836,41 @@ void TNvView::MoveCurrent(TPoint C, bool ResetSel, bool MakeVis) {
   TRect A = !ResetSel && FGrid->GetOptions().Contains(oRangeSelect) ? FSelRect : Area(C, C);
   Select(A, Old, nullptr);
   SetEditing(FGrid->GetOptions().Contains(oPermEdit));
-  if (MakeVis) MakeVisible(Area(C, C));
-  if (FGrid->GetEditView() == this && FGrid->FOnCurChanged) FGrid->FOnCurChanged(FGrid);
+  if (MakeVis) MakeVisible(ExpandArea(Area(C, C)));
+  FGrid->CurChanged(this);
 }
 
 void TNvView::Select(TRect A, TPoint PrevCurrent, TNvView* Source) {
   if (!FSection) return;
-  if (!IsRectEmpty(A)) A = ExpandArea(A);
+  bool Edit = FGrid->GetEditView() == this;
+  if (!IsRectEmpty(A)) {
+    if (FSector == sClient) {
+      if (FGrid->GetOptions().Contains(oRowSelect) && !FGrid->GetDesignMode()) {
+        A.Left = 0;
+        A.Right = NvLargest;
+      }
+    } else if (!Edit) {
+      // A title pane that follows the client pane selects whole title lines, covering whole merged titles
+      // and whole merged areas of the client.
+      if (FSector == sRows || FSector == sTitle) {
+        A.Left = 0;
+        A.Right = NvLargest;
+      }
+      if (FSector == sCols || FSector == sTitle) {
+        A.Top = 0;
+        A.Bottom = NvLargest;
+      }
+      if (FSector != sTitle) {
+        TNvSection* Client = FGrid->GetView(sClient)->GetSection();
+        for (TRect Before; !(Before == A);) {
+          Before = A;
+          A = ExpandArea(A);
+          if (Client) A = Client->ExpandArea(A);
+        }
+      }
+    }
+    A = ExpandArea(A);
+  }
   CropArea(A);
   if (IsRectEmpty(A) || A == FSelRect) {
     SelectionChanged(A, PrevCurrent);
@@ -830,7 +878,36 @@ void TNvView::Select(TRect A, TPoint PrevCurrent, TNvView* Source) {
   }
   SelectionChanged(A, PrevCurrent);
   FSelection->Synchronize();
-  if (FGrid->GetEditView() == this && FGrid->FOnSelChanged) FGrid->FOnSelChanged(FGrid);
+  FGrid->SelChanged(this);
+  if (FSector != sClient && !Edit) {
+    TNvView* Client = FGrid->GetView(sClient);
+    TRect ClientArea{0, 0, NvLargest, NvLargest};
+    TPoint ClientCell{0, 0};
+    if (FSector == sCols) {
+      ClientArea = {A.Left, 0, A.Right, NvLargest};
+      ClientCell = {FCurrent.X, 0};
+    } else if (FSector == sRows) {
+      ClientArea = {0, A.Top, NvLargest, A.Bottom};
+      ClientCell = {0, FCurrent.Y};
+    }
+    Client->MoveCurrent(ClientCell, false, true);
+    Client->Select(ClientArea, Client->GetCurrent(), this);
+    // The current cell stays inside the selection: where the title's first cell cannot be selected (hidden,
+    // protected, inside a merged area), the first selectable cell of the area is; with none, the client keeps
+    // its current cell alone.
+    TRect S = Client->GetSelRect();
+    TPoint Cur = Client->GetCurrent();
+    if (!IsRectEmpty(S) && !PtInRect(S, Cur)) {
+      TPoint T;
+      if (Client->FindFirst(S, T)) Client->MoveCurrent(T, false, true);
+      else Client->Select(Area(Cur, Cur), Cur, this);
+    }
+  } else if (FSector == sClient && Edit) {
+    for (TNvSector S : {sCols, sRows, sTitle}) {
+      TNvView* Title = FGrid->GetView(S);
+      if (Title != Source && !IsRectEmpty(Title->GetSelRect())) Title->ResetSelection();
+    }
+  }
 }
 
 void TNvView::SelectionChanged(const TRect& NewArea, TPoint PrevCurrent) {
@@ -897,7 +974,7 @@ void TNvView::SelectArea(const TRect& Rect) {
     }
   }
   Select(Rect, Prev, nullptr);
-  if (FCurrent != Prev && FGrid->GetEditView() == this && FGrid->FOnCurChanged) FGrid->FOnCurChanged(FGrid);
+  if (FCurrent != Prev) FGrid->CurChanged(this);
 }
 
 void TNvView::SelectionChanged() { FGrid->SelectionChanged(FSector); }
@@ -906,13 +983,13 @@ void TNvView::CellClick(TPoint C) {
   if (FSection)
     if (TNvCell* Cell = FSection->GetPeekCell(C)) Cell->Click();
   if (FOnCellClick) FOnCellClick(this, C);
-  if (FGrid->FOnCellClick) FGrid->FOnCellClick(this, C);
+  FGrid->DoCellClick(this, C);
 }
 
 void TNvView::CellDblClick(TPoint C) {
   if (FSection) FSection->GetCell(C)->DblClick();
   if (FOnCellDblClick) FOnCellDblClick(this, C);
-  if (FGrid->FOnCellDblClick) FGrid->FOnCellDblClick(this, C);
+  FGrid->DoCellDblClick(this, C);
 }
 
 bool TNvView::GetEditing() const { return FGrid->GetEditView() == this && FGrid->GetEditingMode(); }
@@ -921,11 +998,268 @@ void TNvView::SetEditing(bool On) {
   if (FGrid->GetEditView() == this) FGrid->SetEditingMode(On);
 }
 
+void TNvView::SetEditCoord(TPoint C) {
+  if (CanEdit(C)) FGrid->SetEditCell(this, FSection->GetCell(C));
+  else SetEditing(false);
+}
+
+int TNvView::GetDlgCode() const {
+  return CanEdit(FCurrent) ? DLGC_WANTARROWS | DLGC_WANTCHARS : DLGC_WANTARROWS;
+}
+
+// --- navigation
+
+bool TNvView::IsSingleSelection() const {
+  if (IsRectEmpty(FSelRect)) return true;
+  if (FSelRect.Right - FSelRect.Left == 1 && FSelRect.Bottom - FSelRect.Top == 1) return true;
+  TNvUnion* U = FSection ? FSection->FindUnion(FSelRect.TopLeft(), true) : nullptr;
+  return U && U->GetBounds() == FSelRect;
+}
+
+bool TNvView::StepIn(TPoint& Q, TNvDirection Dir, const TRect& R, bool Wrap) const {
+  if (Dir == dNone) return false;
+  // From a merged area the step starts at its far edge in the direction of travel.
+  if (TNvUnion* U = FSection->FindUnion(Q, true)) {
+    const TRect& B = U->GetBounds();
+    switch (Dir) {
+      case dRight: Q.X = B.Right - 1; break;
+      case dDown: Q.Y = B.Bottom - 1; break;
+      case dLeft: Q.X = B.Left; break;
+      case dUp: Q.Y = B.Top; break;
+      default: break;
+    }
+    CropPoint(Q);
+  }
+  switch (Dir) {
+    case dRight:
+      if (Q.X + 1 < R.Right) { ++Q.X; return true; }
+      if (!Wrap) return false;
+      Q.X = R.Left;
+      Q.Y = Q.Y + 1 < R.Bottom ? Q.Y + 1 : R.Top;
+      return true;
+    case dDown:
+      if (Q.Y + 1 < R.Bottom) { ++Q.Y; return true; }
+      if (!Wrap) return false;
+      Q.Y = R.Top;
+      Q.X = Q.X + 1 < R.Right ? Q.X + 1 : R.Left;
+      return true;
+    case dLeft:
+      if (Q.X - 1 >= R.Left) { --Q.X; return true; }
+      if (!Wrap) return false;
+      Q.X = R.Right - 1;
+      Q.Y = Q.Y - 1 >= R.Top ? Q.Y - 1 : R.Bottom - 1;
+      return true;
+    case dUp:
+      if (Q.Y - 1 >= R.Top) { --Q.Y; return true; }
+      if (!Wrap) return false;
+      Q.Y = R.Bottom - 1;
+      Q.X = Q.X - 1 >= R.Left ? Q.X - 1 : R.Right - 1;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TNvView::FindFirst(const TRect& A, TPoint& C) const {
+  TRect R = A;
+  if (!FSection || !CropArea(R)) return false;
+  TPoint Q = R.TopLeft();
+  int64_t Limit = int64_t{R.Right - R.Left} * (R.Bottom - R.Top);
+  for (int64_t Steps = 0; Steps < Limit; ++Steps) {
+    if (CanSelect(Redirect(Q)) && PtInRect(R, Redirect(Q))) {
+      C = Redirect(Q);
+      return true;
+    }
+    if (!StepIn(Q, dRight, R, true) || Q == R.TopLeft()) return false;
+  }
+  return false;
+}
+
+bool TNvView::FindNext(TPoint& C, TNvDirection Dir, bool InSelection) const {
+  if (!FSection || Dir == dNone) return false;
+  TRect R = FSelRect;
+  bool Wrap = true;
+  if (!InSelection || IsSingleSelection()) {
+    R = {0, 0, GetColCount(), GetRowCount()};
+    Wrap = FGrid->GetOptions().Contains(oWrapKeys);
+  }
+  if (IsRectEmpty(R)) return false;
+  TPoint Q{IMax(R.Left, IMin(C.X, R.Right - 1)), IMax(R.Top, IMin(C.Y, R.Bottom - 1))};
+  // The walk is a fixed cycle through R (merged areas only shorten it), so once it has taken as many steps
+  // as R has cells it has seen every position it will ever reach: a sheet with nothing selectable ends.
+  int64_t Limit = int64_t{R.Right - R.Left} * (R.Bottom - R.Top) + 1;
+  TPoint Start = Q;
+  for (int64_t Steps = 0; Steps < Limit; ++Steps) {
+    if (!StepIn(Q, Dir, R, Wrap)) return false;
+    if (CanSelect(Redirect(Q))) {
+      C = Q;
+      return true;
+    }
+    if (Q == Start) return false;
+  }
+  return false;
+}
+
+void TNvView::ProcessSelect(int Key) {
+  if (!FSection) return;
+  TRect K = ExpandArea(Area(FCurrent, FCurrent));
+  TRect S = IsRectEmpty(FSelRect) ? K : FSelRect;
+  TRect B{0, 0, GetColCount(), GetRowCount()};
+  if (IsRectEmpty(B)) return;
+  int32_t EX = S.Right, EY = S.Bottom;
+  if (S.Left != K.Left) {
+    if (S.Right == K.Right) EX = S.Left + 1;
+    else K.Left = S.Left, K.Right = S.Right;
+  }
+  if (S.Top != K.Top) {
+    if (S.Bottom == K.Bottom) EY = S.Top + 1;
+    else K.Top = S.Top, K.Bottom = S.Bottom;
+  }
+  TNvDirection Dir = dNone;
+  switch (Key) {
+    case Qt::Key_End: EX = B.Right; break;
+    case Qt::Key_Home: EX = 1; break;
+    case Qt::Key_Left: Dir = dLeft; break;
+    case Qt::Key_Up: Dir = dUp; break;
+    case Qt::Key_Right: Dir = dRight; break;
+    case Qt::Key_Down: Dir = dDown; break;
+    default: return;
+  }
+  bool Done = false;
+  do {
+    TRect Before = S;
+    switch (Dir) {
+      case dRight: Done = ++EX >= B.Right; break;
+      case dDown: Done = ++EY >= B.Bottom; break;
+      case dLeft: Done = --EX <= 1; break;
+      case dUp: Done = --EY <= 1; break;
+      default: Done = true; break;
+    }
+    EX = IMax(1, IMin(EX, B.Right));
+    EY = IMax(1, IMin(EY, B.Bottom));
+    S = ExpandArea({IMin(EX - 1, K.Left), IMin(EY - 1, K.Top), IMax(EX, K.Right), IMax(EY, K.Bottom)});
+    if (!(S == Before)) break;
+  } while (!Done);
+  Select(S, FCurrent, nullptr);
+  TPoint Far{EX - 1, EY - 1};
+  MakeVisible(ExpandArea(Area(Far, Far)));
+}
+
 void TNvView::KeyDown(int& Key, TShiftState Shift) {
-  if (Key == Qt::Key_Escape && FGrid->FPhase != pScan) {
+  if (Key == Qt::Key_Escape && FGrid->GetPhase() != pScan) {
     FGrid->Altering(this, pCancel, FMousePos, Shift);
     Key = 0;
+    return;
   }
+  if (!FSection) return;
+  bool Navigation = Key == Qt::Key_Left || Key == Qt::Key_Right || Key == Qt::Key_Up || Key == Qt::Key_Down ||
+                    Key == Qt::Key_PageUp || Key == Qt::Key_PageDown || Key == Qt::Key_Home || Key == Qt::Key_End;
+  if (Shift.Contains(ssShift) && FGrid->GetOptions().Contains(oRangeSelect)) {
+    if (Navigation) {
+      ProcessSelect(Key);
+      Key = 0;
+    }
+    return;
+  }
+  bool Ctrl = Shift.Contains(ssCtrl);
+  TPoint T = FCaret;
+  TNvDirection Dir = dNone;
+  bool Always = false;
+  auto ScrollTo = [this](TPoint O) { AdjustOffset(O); };
+  switch (Key) {
+    case Qt::Key_Left:
+      if (Ctrl) ScrollTo({ProcessScroll(sCols, SB_LINEUP, 0), FOffset.Y});
+      Dir = dLeft;
+      Always = true;
+      break;
+    case Qt::Key_Right:
+      if (Ctrl) ScrollTo({ProcessScroll(sCols, SB_LINEDOWN, 0), FOffset.Y});
+      Dir = dRight;
+      Always = true;
+      break;
+    case Qt::Key_Up:
+      if (Ctrl) ScrollTo({FOffset.X, ProcessScroll(sRows, SB_LINEUP, 0)});
+      Dir = dUp;
+      Always = true;
+      break;
+    case Qt::Key_Down:
+      if (Ctrl) ScrollTo({FOffset.X, ProcessScroll(sRows, SB_LINEDOWN, 0)});
+      Dir = dDown;
+      Always = true;
+      break;
+    case Qt::Key_PageUp:
+      if (Ctrl) {
+        ScrollTo({FOffset.X, 0});
+        T.Y = 0;
+      } else {
+        int32_t Pos = FRowIndex->SummTo(FCaret.Y) - GetClientSize().Y;
+        ScrollTo({FOffset.X, ProcessScroll(sRows, SB_PAGEUP, 0)});
+        T.Y = Pos <= 0 ? 0 : FRowIndex->ScanIndex(Pos);
+      }
+      Dir = dDown;
+      break;
+    case Qt::Key_PageDown:
+      if (Ctrl) {
+        ScrollTo({FOffset.X, FSize.Y});
+        T.Y = GetRowCount();
+      } else {
+        int32_t Pos = FRowIndex->SummTo(FCaret.Y) + GetClientSize().Y;
+        ScrollTo({FOffset.X, ProcessScroll(sRows, SB_PAGEDOWN, 0)});
+        T.Y = FRowIndex->ScanIndex(Pos);
+      }
+      Dir = dUp;
+      break;
+    case Qt::Key_Home:
+      T.X = 0;
+      if (Ctrl) {
+        T.Y = 0;
+        ScrollTo({0, 0});
+      }
+      Dir = dRight;
+      break;
+    case Qt::Key_End:
+      T.X = GetColCount();
+      if (Ctrl) {
+        T.Y = GetRowCount();
+        ScrollTo(FSize);
+      }
+      Dir = dLeft;
+      break;
+    case Qt::Key_F2:
+      SetEditing(true);
+      Key = 0;
+      return;
+    default:
+      return;
+  }
+  Key = 0;
+  CropPoint(T);
+  if (Always || !CanSelect(T)) FindNext(T, Dir, false);
+  MoveCurrent(T, true, true);
+  // The caret keeps the position reached, which may lie inside the merged area now current, so that the
+  // next key continues from the column or row it came from. A target that could not be reached leaves it.
+  if (Redirect(T) == FCurrent) FCaret = T;
+}
+
+void TNvView::KeyPress(char& Key) {
+  if (Key == '\r') {
+    TPoint T = FCaret;
+    bool Single = IsSingleSelection();
+    if (FindNext(T, FGrid->GetEnterDir(), !Single)) {
+      MoveCurrent(T, Single, true);
+      if (Redirect(T) == FCurrent) FCaret = T;
+    } else if (!FGrid->GetOptions().Contains(oPermEdit)) {
+      FGrid->SetEditCell(this, nullptr);
+    }
+    Key = 0;
+    return;
+  }
+  if (!FSection || Key == 0) return;
+  // A cell object is made for a typed character only where the sheet may change: a control character
+  // (Ctrl+C and the like) or a read-only sheet reaches only a cell that exists.
+  bool MayCreate = static_cast<unsigned char>(Key) >= 32 && !FSection->GetSheet()->GetReadOnly() &&
+                   !FGrid->GetOptions().Contains(oReadOnly);
+  if (TNvCell* Cell = MayCreate ? FSection->GetCell(FCurrent) : FSection->GetPeekCell(FCurrent)) Cell->KeyPress(Key);
 }
 
 // --- mouse, keys and hints
@@ -953,10 +1287,10 @@ TPoint PointOf(const QPointF& P) { return {static_cast<int32_t>(P.x()), static_c
 
 void TNvView::MouseDown(TMouseButton Button, TShiftState Shift, TPoint P) {
   FMousePos = P;
-  FGrid->FHitPoint = P;
+  FGrid->SetHitPoint(P);
   FGrid->CheckFocus(this, Shift.Contains(ssCtrl) || FGrid->GetEditView() != FGrid->GetView(sClient));
   if (Button == mbLeft) {
-    if (FGrid->FPhase == pScan) {
+    if (FGrid->GetPhase() == pScan) {
       // The operation under the pointer is chosen again at the press: the last move may lie elsewhere.
       FGrid->ScanAlter(this, P);
       FGrid->Altering(this, pInit, P, Shift);
@@ -965,7 +1299,7 @@ void TNvView::MouseDown(TMouseButton Button, TShiftState Shift, TPoint P) {
     TPoint C;
     if (ClientToCell(P, false, C) && !PtInRect(FSelRect, C)) SetCurrent(C);
   }
-  if (FGrid->FOnMouseDown) FGrid->FOnMouseDown(this, Button, Shift, P.X + x(), P.Y + y());
+  if (FGrid->GetOnMouseDown()) FGrid->GetOnMouseDown()(this, Button, Shift, P.X + x(), P.Y + y());
 }
 
 void TNvView::mousePressEvent(QMouseEvent* Event) {
@@ -975,13 +1309,13 @@ void TNvView::mousePressEvent(QMouseEvent* Event) {
 void TNvView::mouseDoubleClickEvent(QMouseEvent* Event) {
   MouseDown(ButtonOf(Event->button()), ShiftOf(Event->modifiers(), Event->buttons()) + ssDouble,
             PointOf(Event->position()));
-  if (FGrid->FOnDblClick) FGrid->FOnDblClick(this);
+  if (FGrid->GetOnDblClick()) FGrid->GetOnDblClick()(this);
 }
 
 void TNvView::MouseMove(TShiftState Shift, TPoint P) {
   FMousePos = P;
-  FGrid->FHitPoint = P;
-  TNvAlterPhase Phase = FGrid->FPhase;
+  FGrid->SetHitPoint(P);
+  TNvAlterPhase Phase = FGrid->GetPhase();
   if (Phase == pInit || Phase == pWork) {
     FGrid->Altering(this, pWork, P, Shift);
   } else {
@@ -991,7 +1325,7 @@ void TNvView::MouseMove(TShiftState Shift, TPoint P) {
     }
     UpdateHint(P);
   }
-  if (FGrid->FOnMouseMove) FGrid->FOnMouseMove(this, Shift, P.X + x(), P.Y + y());
+  if (FGrid->GetOnMouseMove()) FGrid->GetOnMouseMove()(this, Shift, P.X + x(), P.Y + y());
 }
 
 void TNvView::mouseMoveEvent(QMouseEvent* Event) {
@@ -1002,11 +1336,11 @@ void TNvView::mouseReleaseEvent(QMouseEvent* Event) {
   TPoint P = PointOf(Event->position());
   TShiftState Shift = ShiftOf(Event->modifiers(), Event->buttons());
   FMousePos = P;
-  TNvAlterPhase Phase = FGrid->FPhase;
+  TNvAlterPhase Phase = FGrid->GetPhase();
   if (Event->button() == Qt::LeftButton && (Phase == pInit || Phase == pWork))
     FGrid->Altering(this, pDone, P, Shift);
-  if (FGrid->FOnMouseUp) FGrid->FOnMouseUp(this, ButtonOf(Event->button()), Shift, P.X + x(), P.Y + y());
-  if (Event->button() == Qt::LeftButton && rect().contains(P.X, P.Y) && FGrid->FOnClick) FGrid->FOnClick(this);
+  if (FGrid->GetOnMouseUp()) FGrid->GetOnMouseUp()(this, ButtonOf(Event->button()), Shift, P.X + x(), P.Y + y());
+  if (Event->button() == Qt::LeftButton && rect().contains(P.X, P.Y) && FGrid->GetOnClick()) FGrid->GetOnClick()(this);
 }
 
 void TNvView::wheelEvent(QWheelEvent* Event) {
@@ -1042,10 +1376,54 @@ void TNvView::contextMenuEvent(QContextMenuEvent* Event) {
 }
 
 void TNvView::keyPressEvent(QKeyEvent* Event) {
+  // A key that the editor (a child of the pane) left unused comes up here: it stays the editor's, neither
+  // navigation nor typing, or a typed character sent to the editor would come back and be sent again.
+  QWidget* Focus = QApplication::focusWidget();
+  if (FGrid->GetEditorBusy() || (Focus && Focus != this && HasRelation(this, Focus))) {
+    Event->accept();
+    return;
+  }
   int Key = Event->key();
   KeyDown(Key, ShiftOf(Event->modifiers(), Qt::NoButton));
-  if (Key == 0) Event->accept();
-  else QWidget::keyPressEvent(Event);
+  if (Key == 0) {
+    Event->accept();
+    return;
+  }
+  if (!Event->text().isEmpty()) {
+    CharTyped(Event);
+    return;
+  }
+  QWidget::keyPressEvent(Event);
+}
+
+void TNvView::CharTyped(QKeyEvent* Event) {
+  QString Text = Event->text();
+  char16_t First = Text.at(0).unicode();
+  // Ctrl with a letter is a command, not typing (Ctrl+Alt is AltGr on some keyboards and types).
+  Qt::KeyboardModifiers Mods = Event->modifiers();
+  if ((Mods & Qt::ControlModifier) && !(Mods & Qt::AltModifier) && First >= 32) {
+    Event->ignore();
+    return;
+  }
+  // Typing opens the editor on the current cell with the character; Backspace opens it emptied.
+  if (First == 8 || First >= 32) {
+    // The editor opens in the mode typing gives, so that the mode is reported once, as emEnter.
+    if (!GetEditing() && FGrid->GetEditView() == this && CanEdit(FCurrent)) FGrid->SetEnteringMode(true);
+    if (FSection) SetEditCoord(FCurrent);
+    if (GetEditing()) {
+      FGrid->EditorShowWithChar(Text, Event->key());
+      Event->accept();
+      return;
+    }
+  }
+  // Enter belongs to a dialog's default button unless the current cell can be edited.
+  if (First == '\r' && !(GetDlgCode() & DLGC_WANTCHARS) && qobject_cast<QDialog*>(window())) {
+    Event->ignore();
+    return;
+  }
+  char Key = First < 128 ? static_cast<char>(First) : 0;
+  if (Key != 0) KeyPress(Key);
+  Event->accept();
 }
 
 void TNvView::UpdateHint(TPoint P) {

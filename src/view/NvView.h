@@ -18,6 +18,7 @@
 
 class QScrollBar;
 class QRegion;
+class QKeyEvent;
 
 namespace nv {
 
@@ -32,9 +33,8 @@ class TGraphic;
 // True when Focused is Pane or lies inside it (its parent chain reaches Pane).
 bool HasRelation(const QWidget* Pane, const QWidget* Focused);
 
-class TNvView : public QWidget, public INvSelectionOwner {
+class NV_EXPORT TNvView : public QWidget, public INvSelectionOwner {
   Q_OBJECT
-  friend class TNvGrid;
 
   TNvSector FSector;                        // fixed at creation
   TNvSection* FSection = nullptr;           // the sheet's section for FSector; null while no sheet is bound
@@ -83,6 +83,12 @@ class TNvView : public QWidget, public INvSelectionOwner {
   TShiftState ShiftOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons) const;
   void PaintTrackLines(TCanvas& Canvas);
   void UpdateHint(TPoint P);
+  // True when the selection is one cell or exactly one merged area.
+  bool IsSingleSelection() const;
+  // One step of FindNext within R; false at R's edge without wrapping.
+  bool StepIn(TPoint& Q, TNvDirection Dir, const TRect& R, bool Wrap) const;
+  // The typed text of a key press: the editor gets it, or the current cell's KeyPress.
+  void CharTyped(QKeyEvent* Event);
 
  protected:
   void paintEvent(QPaintEvent* Event) override;
@@ -101,6 +107,15 @@ class TNvView : public QWidget, public INvSelectionOwner {
  public:
   TNvView(TNvGrid* Grid, TNvSector Sector);
   ~TNvView() override;
+
+  // The grid's side: the section shown (null unbinds), the partner panes, the scroll bars after the grid's
+  // choice of them changed, and a full reset of the current cell (to (0, 0), unchecked).
+  void BindSection(TNvSection* Section);
+  void SetLinks(TNvView* Horizontal, TNvView* Vertical);
+  void ScrollsChanged();
+  void ResetCurrent();
+  // The grid of a selection object that a pane owns; null for any other selection.
+  static TNvGrid* GridOf(const TNvSelection* Selection);
 
   TNvGrid* GetGrid() const { return FGrid; }
   TNvSector GetSector() const { return FSector; }
@@ -171,8 +186,9 @@ class TNvView : public QWidget, public INvSelectionOwner {
   void WMVScroll(int Code, int32_t Pos);
 
   // Mouse sizing: the pane's side.
-  void NvSizing(int32_t OldSize, int32_t NewSize);
-  void AdjustSizeChange(TNvAxis Axis, int32_t Start, int32_t OldSize, int32_t NewSize);
+  void NvSizing(const TNvSizingDrag& Drag, int32_t OldSize, int32_t NewSize);
+  // Entry Index of Axis, starting at pixel Start, changed from OldSize to NewSize (zoomed pixels).
+  void AdjustSizeChange(TNvAxis Axis, int32_t Index, int32_t Start, int32_t OldSize, int32_t NewSize);
   // The tracking lines a sizing shows in this pane, as (axis, pixel) pairs.
   const std::vector<TPoint>& GetTrackLines() const { return FTrackLines; }
 
@@ -185,12 +201,28 @@ class TNvView : public QWidget, public INvSelectionOwner {
   void SelectionChanged(const TRect& NewArea, TPoint PrevCurrent);
   void ResetSelection();
   TRegion CreateSelectionRgn(const TRect& Area, TPoint Cur) const;
+  // The next selectable cell from Cell in a direction: within the selection when InSelection and the
+  // selection is more than one cell (always wrapping), else within the section (wrapping with oWrapKeys).
+  // On success Cell is the position reached, which may lie inside a merged area.
+  bool FindNext(TPoint& Cell, TNvDirection Dir, bool InSelection) const;
+  // The first selectable cell of an area, row by row; false when it holds none.
+  bool FindFirst(const TRect& Area, TPoint& Cell) const;
+  // Shift + a navigation key: the far corner of the selection moves, the current cell stays the anchor.
+  void ProcessSelect(int Key);
   virtual void CellClick(TPoint Cell);
   virtual void CellDblClick(TPoint Cell);
+  // Key is a Qt key code; a handled key is set to 0.
   virtual void KeyDown(int& Key, TShiftState Shift);
+  // Enter (#13) moves in the grid's EnterDir; other characters go to the current cell. A handled key is 0.
+  virtual void KeyPress(char& Key);
+  // What the pane claims of the keyboard: DLGC_WANTARROWS, plus DLGC_WANTCHARS when the current cell can
+  // be edited.
+  int GetDlgCode() const;
   // Editing on the current cell, for the edit pane.
   bool GetEditing() const;
   void SetEditing(bool On);
+  // Opens the editor on Cell when it can be edited, else ends editing.
+  void SetEditCoord(TPoint Cell);
 
   // The mouse as the grid's mouse operations see it.
   TPoint GetMousePos() const { return FMousePos; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "cells/NvCBoolean.h"
 #include "cells/NvCNumber.h"
 #include "cells/NvCPicture.h"
 #include "cells/NvCells.h"
@@ -92,9 +93,66 @@ TEST_F(RangeCellsTest, AClassChangeMakesEveryPositionACellOfThatClass) {
       ASSERT_NE(Cell, nullptr);
       EXPECT_EQ(Cell->GetCellClass(), TNvCInteger::ClassType()) << X << "," << Y;
     }
-  // A replaced cell starts anew; filling then gives every cell the top-left value.
+  // Filling then gives every cell the top-left value.
   R.SetInteger(3);
   EXPECT_EQ(Sheet.GetInteger(1, 1), 3);
+}
+
+struct ClassChangeCase {
+  const char* Name;
+  TNvCellClass From;
+  TVariant Value;
+  const char* FromFormat;
+  TNvCellClass To;
+  TVariant Expected;
+};
+
+TEST_F(RangeCellsTest, AClassChangeKeepsTheValueThroughTheVariantConversion) {
+  const ClassChangeCase Cases[] = {
+      {"text to number", TNvCString::ClassType(), TVariant("12.75"), "", TNvCDouble::ClassType(), TVariant(12.75)},
+      {"integer to number", TNvCInteger::ClassType(), TVariant(42), "", TNvCDouble::ClassType(), TVariant(42.0)},
+      {"number to integer", TNvCDouble::ClassType(), TVariant(7.0), "", TNvCInteger::ClassType(), TVariant(7)},
+      {"number to its shown text", TNvCDouble::ClassType(), TVariant(3.5), "0.00", TNvCString::ClassType(),
+       TVariant("3.50")},
+      {"integer to Boolean", TNvCInteger::ClassType(), TVariant(1), "", TNvCBoolean::ClassType(), TVariant(true)},
+      {"text that is no number", TNvCString::ClassType(), TVariant("abc"), "", TNvCInteger::ClassType(),
+       TVariant(0)},
+  };
+  for (const ClassChangeCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TNvCell* Old = S->GetClassCell(Point(2, 2), C.From);
+    Old->SetFormat(C.FromFormat);
+    Old->SetValue(C.Value);
+    Old->SetHint("note");
+    S->SetCellClass(Point(2, 2), C.To);
+    TNvCell* New = S->GetPeekCell(Point(2, 2));
+    ASSERT_NE(New, nullptr);
+    EXPECT_EQ(New->GetCellClass(), C.To);
+    EXPECT_EQ(New->GetValue().VarType(), C.Expected.VarType());
+    EXPECT_EQ(New->GetValue().AsString(), C.Expected.AsString());
+    EXPECT_EQ(New->GetHint(), "note");
+    S->CheckConsistency();
+    Sheet.SetCell(2, 2, nullptr);
+  }
+}
+
+TEST_F(RangeCellsTest, ARangeFormatChangeKeepsTheNumbersOfTheCellsItConverts) {
+  auto* Corner = S->GetClassCell(Point(0, 0), TNvCDouble::ClassType());
+  Corner->SetDouble(1.5);
+  auto* Other = S->GetClassCell(Point(1, 0), TNvCInteger::ClassType());
+  Other->SetInteger(42);
+  Other->GetFont()->SetStyle(TFontStyles() + fsBold);
+  Other->SetHorzAlign(haRight);
+  TNvRange R(S, Rect(0, 0, 2, 1));
+  R.SetFormat("0.00");
+  TNvCell* Converted = S->GetPeekCell(Point(1, 0));
+  ASSERT_EQ(Converted->GetCellClass(), TNvCDouble::ClassType());
+  Converted->Reformat();
+  EXPECT_EQ(Converted->GetDisplayText(), "42.00");
+  // The formatting the cell defined itself stays with it.
+  EXPECT_TRUE(Converted->GetFont()->GetStyle().Contains(fsBold));
+  EXPECT_EQ(Converted->GetHorzAlign(), haRight);
+  S->CheckConsistency();
 }
 
 }  // namespace

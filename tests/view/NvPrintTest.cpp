@@ -199,23 +199,34 @@ TEST_F(PrintTest, HintsAreNotMarkedAndHiddenCellsNotPrinted) {
   EXPECT_EQ(Page.Find(coPolyPolyline).size(), 8u) << "grid lines in both directions in each part";
 }
 
-TEST_F(PrintTest, AMergedAreaCutByAPageBreakStaysInsideEachPagesPart) {
+TEST_F(PrintTest, AMergedAreaCutByAPageBreakIsPaintedWholeAndClippedToEachPart) {
   Use(96, 200, 1056);
-  Text(1, 0, "wide")->SetLayout({haLeft, vaTop, 0, wmClip});
+  Text(1, 0, "wide")->SetLayout({haCenter, vaTop, 0, wmClip});
   Section().MergeArea(Rect(1, 0, 3, 1));  // columns 1 and 2; the first strip ends at 2
   Sheet.PrintPages(1, 2);
   ASSERT_EQ(Printer->GetPages().size(), 2u);
+  int32_t Left[2] = {0, 0};
   for (int Page = 0; Page < 2; ++Page) {
     SCOPED_TRACE(Page + 1);
+    const TRecordingCanvas& Canvas = Printer->GetPage(Page);
     const TCanvasStep* Drawn = nullptr;
-    for (const TCanvasStep* S : Printer->GetPage(Page).Find(coDrawText))
+    for (const TCanvasStep* S : Canvas.Find(coDrawText))
       if (S->Text == "wide") Drawn = S;
     ASSERT_NE(Drawn, nullptr);
-    // In the client part's coordinates, which start at the page's first column.
-    EXPECT_GE(Drawn->Rect.Left, 0);
-    EXPECT_LE(Drawn->Rect.Right, 120);
     EXPECT_EQ(Drawn->WindowOrg, (TPoint{-60, -15}));
+    // The text is laid out in the whole area (columns 1 and 2, 120 pixels), not in the page's piece of it, so
+    // a centred heading stays centred over the whole area on every page.
+    EXPECT_EQ(Drawn->Rect.Right - Drawn->Rect.Left, 120 - 1);
+    Left[Page] = Drawn->Rect.Left;
+    // The area is clipped to the part, so nothing of it reaches over the row titles or past the page.
+    bool Clipped = false;
+    for (const TCanvasStep* S : Canvas.Find(coIntersectClipRect))
+      if (S->Rect == Rect(0, 0, 120, 75)) Clipped = true;  // two columns of 60, five rows of 15
+    EXPECT_TRUE(Clipped);
   }
+  // Column 1 starts at 60 in page 1's part and 60 pixels before page 2's part.
+  EXPECT_EQ(Left[0], 60);
+  EXPECT_EQ(Left[1], -60);
 }
 
 // A text cell whose drawing fails.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "PaintTestSupport.h"
+#include "platform/qt/QtColors.h"
 #include "platform/qt/QtPrinter.h"
 
 using namespace nv;
@@ -111,7 +112,9 @@ TEST_F(NvfPrintTest, PngShowsTheWholeSheetAtTheZoom) {
   ASSERT_FALSE(Image.isNull());
   EXPECT_EQ(Image.width(), (60 + 12 * 100) * 3 / 2);
   EXPECT_EQ(Image.height(), 81 * 22);  // 15 * 150 / 100 for each row
-  // The title column is 90 pixels wide: the first client column's grid line is 150 pixels further.
+  // The title column is 90 pixels wide: the first client column's grid line is 150 pixels further. System
+  // colors come from the application's palette, as in the grid.
+  InstallApplicationPalette();
   QRgb Line = qRgb(GetRValue(ColorToRGB(clBtnFace)), GetGValue(ColorToRGB(clBtnFace)), GetBValue(ColorToRGB(clBtnFace)));
   EXPECT_EQ(Image.pixel(90 + 149, 100), Line);
   EXPECT_NE(Image.pixel(90 + 148, 100), Line);
@@ -119,6 +122,53 @@ TEST_F(NvfPrintTest, PngShowsTheWholeSheetAtTheZoom) {
   EXPECT_NE(Shell(Program().string() + " " + (Dir / "missing.nvf").string() + " -o " + Png), 0);
   EXPECT_NE(Shell(Program().string() + " " + (Dir / "sheet.nvf").string() + " -o " + Png + " --zoom 600"), 0);
   EXPECT_NE(Shell(Program().string() + " " + (Dir / "sheet.nvf").string() + " -o " + Png + " --max-pixels 100"), 0);
+}
+
+TEST_F(NvfPrintTest, OnePixelLinesSurviveEveryResolution) {
+  // Each printed line is one printer pixel wide: at every resolution each row's line in the row titles and in the
+  // cells, and the line between the row titles and the cells, must stand out from the cells beside it.
+  std::string Pdf = (Dir / "lines.pdf").string();
+  for (int Dpi : {72, 96, 150, 200, 300, 600}) {
+    SCOPED_TRACE(Dpi);
+    ASSERT_EQ(Shell(Program().string() + " " + (Dir / "sheet.nvf").string() + " -o " + Pdf + " --pages 1 --dpi " +
+                    std::to_string(Dpi) + " --margins 48"),
+              0);
+    const int Percent = NvPrintPercent(Dpi);
+    auto Px = [&](int Size) { return Size * Percent / 100; };
+    const int X0 = Px(48), Y0 = Px(48), TW = Px(60), TH = Px(15), RowH = Px(15), ColW = Px(100);
+    const int Width = X0 + TW + 2 * ColW, Height = Y0 + TH + 10 * RowH;
+    ASSERT_EQ(Shell("pdftoppm -r " + std::to_string(Dpi) + " -png -f 1 -l 1 -x 0 -y 0 -W " + std::to_string(Width) +
+                    " -H " + std::to_string(Height) + " -singlefile " + Pdf + " " + (Dir / "lines").string()),
+              0);
+    QImage Page = QImage((Dir / "lines.png").string().c_str()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(Page.isNull());
+    auto Differs = [](QRgb A, QRgb B) {
+      return std::abs(qRed(A) - qRed(B)) + std::abs(qGreen(A) - qGreen(B)) + std::abs(qBlue(A) - qBlue(B)) >= 30;
+    };
+    // The color of the line at (X, Y) when it differs from the cell's inside at (BX, BY), one pixel of rounding
+    // either way; 0 when there is no line.
+    auto Line = [&](int X, int Y, int BX, int BY, bool Vertical) -> QRgb {
+      for (int D = -1; D <= 1; ++D) {
+        QRgb P = Page.pixel(Vertical ? X + D : X, Vertical ? Y : Y + D);
+        if (Differs(P, Page.pixel(BX, BY))) return P;
+      }
+      return 0;
+    };
+    for (int Row = 0; Row < 8; ++Row) {
+      // Middle: a pixel row through the texts; Blank: two pixels above the line, clear of texts and lines.
+      int Bottom = Y0 + TH + (Row + 1) * RowH - 1, Middle = Bottom - RowH / 2, Blank = Bottom - 2;
+      QRgb TitleLine = Line(X0 + TW / 2, Bottom, X0 + TW / 2, Blank, false);
+      EXPECT_NE(TitleLine, 0u) << "the row title line under row " << Row;
+      EXPECT_NE(Line(X0 + TW + ColW + ColW / 2, Bottom, X0 + TW + ColW + ColW / 2, Blank, false), 0u)
+          << "the cell line under row " << Row;
+      // The row titles' right edge is a title line, not covered by the cells' lighter line before their first
+      // column.
+      QRgb Separator = Line(X0 + TW - 1, Middle, X0 + TW + ColW / 2, Blank, true);
+      EXPECT_TRUE(Separator != 0 && !Differs(Separator, TitleLine))
+          << "the line between the row titles and the cells in row " << Row << ": " << std::hex << Separator
+          << " beside title lines of " << TitleLine;
+    }
+  }
 }
 
 }  // namespace

@@ -74,10 +74,15 @@ struct TQtCanvas::TImpl {
     if (OuterFont) P->setFont(*OuterFont);
     if (OuterPen) P->setPen(*OuterPen);
   }
+  // Qt 6.4 keeps clipping off when a region is set after setClipping(false): it must be switched on first, or
+  // every clip after the first ResetClip of a canvas without a base clip (images, printers) is ignored.
   void ApplyClip() {
-    if (Clip) P->setClipRegion(*Clip);
-    else if (Base) P->setClipRegion(*Base);
-    else P->setClipping(false);
+    if (Clip || Base) {
+      P->setClipping(true);
+      P->setClipRegion(Clip ? *Clip : *Base);
+    } else {
+      P->setClipping(false);
+    }
   }
   const TQtFont& FontFor(const TFont& Wanted) {
     if (!Font || !Font->IsFor(Wanted, Dpi)) Font = QtFontFor(Wanted, *P->device());

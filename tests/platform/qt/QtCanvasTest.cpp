@@ -455,6 +455,22 @@ TEST_F(QtCanvasTest, ClippingExcludesIntersectsAndResets) {
   EXPECT_EQ(At(57, 12), clRed);
 }
 
+TEST_F(QtCanvasTest, AClipAfterAResetClipsAgain) {
+  // On a canvas without a base clip, the first ResetClip switches the painter's clipping off; every clip set
+  // after it must still hold (merged areas exclude the grid lines that way on images and printers).
+  C().IntersectClipRect({0, 0, 10, 10});
+  C().ResetClip();
+  C().ExcludeClipRect({20, 20, 30, 30});
+  C().SetBrushColor(clRed);
+  C().FillRect({10, 10, 40, 40});
+  C().ResetClip();
+  C().IntersectClipRect({50, 50, 60, 60});
+  C().FillRect({40, 40, 80, 80});
+  EXPECT_EQ(At(22, 22), clWhite);
+  EXPECT_EQ(At(15, 15), clRed);
+  EXPECT_EQ(Ink(QRect(40, 40, 40, 40)), QRect(50, 50, 10, 10));
+}
+
 TEST_F(QtCanvasTest, ResetClipReturnsToTheClipOfThePainter) {
   QPainter Painter(&Image);
   Painter.setClipRect(0, 0, 100, 100);

@@ -1,0 +1,21 @@
+// Reads arbitrary bytes as a CSV file; the checks are those of tests/interchange/InterchangeFuzzChecks.h.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "../tests/interchange/InterchangeFuzzChecks.h"
+#include "cells/NvCellRegistry.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  nv::NvCellsInitialize();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  std::string Failure = nv::fuzzcheck::CheckCsv(std::string_view(reinterpret_cast<const char*>(Data), Size));
+  if (!Failure.empty()) {
+    std::fprintf(stderr, "%s\n", Failure.c_str());
+    std::abort();
+  }
+  return 0;
+}
