@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QTest>
 #include <string>
 
@@ -104,11 +105,15 @@ TEST_P(MaskKeys, KeystrokesThroughTheMask) {
   Edit.SetEditMask(C.Mask);
   Edit.SetText(C.Value);
   QTest::keyClick(&Edit, Qt::Key_Home);
-  // QTest types a std::string one byte at a time; a UTF-8 sequence goes in as one key.
+  // QTest types a std::string one byte at a time, and its key clicks take ASCII alone (Qt's test library
+  // asserts on any other character); a UTF-8 sequence goes in as one key event carrying its text.
   const std::string Keys = C.Keys;
-  if (!Keys.empty() && static_cast<unsigned char>(Keys[0]) >= 0x80)
-    QTest::keyClicks(&Edit, QString::fromStdString(Keys));
-  else
+  if (!Keys.empty() && static_cast<unsigned char>(Keys[0]) >= 0x80) {
+    QKeyEvent Down(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromStdString(Keys));
+    QApplication::sendEvent(&Edit, &Down);
+    QKeyEvent Up(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString::fromStdString(Keys));
+    QApplication::sendEvent(&Edit, &Up);
+  } else
     Press(Edit, Keys);
   EXPECT_EQ(Edit.GetEditText(), C.EditText);
   EXPECT_EQ(Edit.GetText(), C.Text);

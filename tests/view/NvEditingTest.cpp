@@ -11,7 +11,7 @@
 
 #include "EditTestSupport.h"
 #include "GridTestSupport.h"
-#include "cells/NvCNumber.h"
+#include "cells/NvCBoolean.h"
 #include "cells/NvCellRegistry.h"
 #include "model/NvSection.h"
 #include "model/NvStyle.h"
@@ -234,7 +234,7 @@ TEST_F(EditingTest, NothingOpensWhereTheCellCannotBeEdited) {
   EXPECT_EQ(Attempt(), emNone);
   SetOption(oReadOnly, false);
   // A class without an editor control, and an editor index beyond the class's list.
-  Sheet->SetCellClass(3, 3, TNvCInteger::ClassType());
+  Sheet->SetCellClass(3, 3, TNvCBoolean::ClassType());
   EXPECT_EQ(Attempt(), emNone);
   EXPECT_EQ(Grid.GetEditor(), nullptr);
   // A double click on an editable cell opens in emEnter.
