@@ -585,10 +585,23 @@ void TNvGrid::EditorShowWithChar(const QString& Text, int Key) {
 void TNvGrid::SetEditorParent(QWidget* Value) {
   if (Value == FEditorParent) return;
   EditorSetClass(nullptr);
+  if (FEditorParent) FEditorParent->removeEventFilter(this);
   FEditorParent = Value;
+  if (Value) {
+    Value->installEventFilter(this);
+    // A parent that goes first takes its editor with it; the grid then has neither.
+    connect(Value, &QObject::destroyed, this, [this, Value] {
+      if (FEditorParent == Value) FEditorParent = nullptr;
+    });
+  }
 }
 
 bool TNvGrid::eventFilter(QObject* Watched, QEvent* Event) {
+  // An editor in an external parent fills it, also after the parent changed size.
+  if (Watched == FEditorParent && Event->type() == QEvent::Resize) {
+    if (FEditor && FEditor->parentWidget() == FEditorParent) FEditor->setGeometry(FEditorParent->rect());
+    return QFrame::eventFilter(Watched, Event);
+  }
   if (Watched != FEditor || !FEditCell || Event->type() != QEvent::KeyPress) return QFrame::eventFilter(Watched, Event);
   auto* K = static_cast<QKeyEvent*>(Event);
   // An editor may keep a key it needs itself (a masked editor's caret keys inside its text).

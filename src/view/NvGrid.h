@@ -260,6 +260,8 @@ class NV_EXPORT TNvGrid : public QFrame, public INvSheetUser {
   void EditorShowWithChar(const QString& Text, int Key = 0);
   void EditorDestroy();
   bool EditorLocal() const { return FEditorParent == nullptr; }
+  // True while the grid hands a key event to the editor or handles one the editor sent.
+  bool GetEditorBusy() const { return FEditorEvents > 0; }
   // The keys the grid takes from the editor (Key: a Qt key code, a character); a taken key is set to 0.
   void EditorKeyDown(QObject* Sender, int& Key, TShiftState Shift);
   void EditorKeyPress(QObject* Sender, char& Key);
