@@ -304,7 +304,7 @@ TTextLayout LayoutText(std::string_view Text, const TRect& R, uint32_t Flags, co
   Layout.Height = static_cast<int32_t>(Pieces.size()) * LineHeight;
   int32_t Top = R.Top;
   if (!(Flags & DT_CALCRECT)) {
-    if (Flags & DT_VCENTER) Top = (R.Top + R.Bottom - Layout.Height) / 2;
+    if (Flags & DT_VCENTER) Top = ClampToInt32(HalfDown(int64_t{R.Top} + R.Bottom - Layout.Height));
     else if (Flags & DT_BOTTOM) Top = R.Bottom - Layout.Height;
   }
   std::vector<TTextRun> Runs;
@@ -317,7 +317,9 @@ TTextLayout LayoutText(std::string_view Text, const TRect& R, uint32_t Flags, co
     }
     Runs.clear();
     int32_t W = Maker.LineWidth(Piece, &Runs);
-    int32_t X = (Flags & DT_CENTER) ? (R.Left + R.Right - W) / 2 : (Flags & DT_RIGHT) ? R.Right - W : R.Left;
+    int32_t X = (Flags & DT_CENTER)  ? ClampToInt32(HalfDown(int64_t{R.Left} + R.Right - W))
+                : (Flags & DT_RIGHT) ? R.Right - W
+                                     : R.Left;
     int32_t Y = Top + static_cast<int32_t>(Line) * LineHeight;
     for (TTextRun& Run : Runs) {
       Run.X += X;

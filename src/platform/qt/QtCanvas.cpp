@@ -292,7 +292,7 @@ bool IsPlainLine(const std::string& Text, uint32_t Flags) {
 bool TQtCanvas::DrawLine(const std::string& Text, const TRect& R, uint32_t Flags, const TQtFont& Font) {
   if (Text.empty()) return true;
   int32_t Top = R.Top;
-  if (Flags & DT_VCENTER) Top = (R.Top + R.Bottom - Font.LineHeight) / 2;
+  if (Flags & DT_VCENTER) Top = ClampToInt32(HalfDown(int64_t{R.Top} + R.Bottom - Font.LineHeight));
   else if (Flags & DT_BOTTOM) Top = R.Bottom - Font.LineHeight;
   QPainter& P = *F->P;
   const QString S = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
@@ -301,7 +301,7 @@ bool TQtCanvas::DrawLine(const std::string& Text, const TRect& R, uint32_t Flags
   if (NeedsWidth) {
     W = Font.Metrics.horizontalAdvance(S);
     if ((Flags & DT_END_ELLIPSIS) && W > R.Width()) return false;
-    if (Flags & DT_CENTER) X = (R.Left + R.Right - W) / 2;
+    if (Flags & DT_CENTER) X = ClampToInt32(HalfDown(int64_t{R.Left} + R.Right - W));
     else if (Flags & DT_RIGHT) X = R.Right - W;
   }
   F->UseFont(ToQColor(FFont.GetColor()));
