@@ -53,6 +53,15 @@ QRegion ToQRegion(const TRegion& R) {
 
 TRegion RegionOf(const TRect& R) { return IsRectEmpty(R) ? TRegion() : TRegion(R); }
 
+// Runs Fn when it goes out of scope.
+template <class F>
+struct TAtExit {
+  F Fn;
+  ~TAtExit() { Fn(); }
+};
+template <class F>
+TAtExit(F) -> TAtExit<F>;
+
 // The largest column or row index: whole-row and whole-column areas reach it.
 constexpr int32_t NvLargest = 0x7FFFFFFF;
 
@@ -522,6 +531,16 @@ void TNvView::paintEvent(QPaintEvent* Event) {
   TRect Clip;
   if (!IntersectRect(Clip, ToTRect(Event->rect()), Client)) return;
 
+  // While the button holds a sizing of one of this pane's columns or rows, the zoomed list already has the
+  // size that the title band shows live, but this pane still shows the old layout under its tracking lines
+  // and moves its pixels only at the release. What it paints meanwhile (the lines' strips, the repaint of a
+  // focus change or an exposure) is painted in the layout it shows: painted in the new one, those pixels would
+  // be moved a second time at the release, and an area reaching beyond the old content would not paint at all.
+  const bool InSizing = FSector == sClient && FGrid->PaintSizingAsPressed(true);
+  TAtExit Restore{[&] {
+    if (InSizing) FGrid->PaintSizingAsPressed(false);
+  }};
+
   TQtCanvas Canvas(Painter, dkScreen, Event->region() & ToQRect(Client));
   TRect Area, Rect;
   bool CanPaint = FSection && CalcView(Clip, Area) && CalcRect(Area, cmFull, Rect);
@@ -706,6 +725,9 @@ void TNvView::ScrollBarReleased(TNvAxis Axis) {
   int32_t Factor = Axis == sCols ? FScrollFactor.X : FScrollFactor.Y;
   QSignalBlocker Block(Bar);
   Bar->setValue((Axis == sCols ? FOffset.X : FOffset.Y) / Factor);
+  // At the release the bar repaints only its thumb's new rectangle, and a pixel column at the thumb's edge
+  // keeps the look of the pressed thumb; the whole bar is small.
+  Bar->update();
 }
 
 void TNvView::resizeEvent(QResizeEvent* Event) {
@@ -771,9 +793,14 @@ void TNvView::AdjustSizeChange(TNvAxis Axis, int32_t Index, int32_t Start, int32
     auto Band = [Cols, Across](int32_t A, int32_t B) {
       return Cols ? TRect{A, 0, B, Across} : TRect{0, A, Across, B};
     };
+    // During a mouse sizing the client pane keeps its offset and applies the change at the release. A title
+    // pane whose offset follows it on this axis keeps its offset too, so an entry that went before its visible
+    // part still moves the pixels after it.
+    const bool Follows = FSector != sClient && FLinks[Cols ? 0 : 1] &&
+                         FGrid->GetAlterProc() == &TNvGrid::NvSizing && FGrid->GetPhase() != pScan;
     if (Start < Off + Extent) {
       int32_t OldEnd = Start + OldSize, NewEnd = Start + NewSize;
-      if (OldEnd > Off || NewEnd > Off) {
+      if (OldEnd > Off || NewEnd > Off || Follows) {
         if (Background) {
           RequestUpdate(Band(Start - Off, Extent));
         } else {
@@ -783,12 +810,12 @@ void TNvView::AdjustSizeChange(TNvAxis Axis, int32_t Index, int32_t Start, int32
           RequestUpdate(Band(Start - Off, IMin(OldEnd, NewEnd) - Off));
           if (Extent + D < OldEnd - Off) RequestUpdate(Band(Extent + D, OldEnd - Off));
         }
-      } else if (FSector == sClient || !FLinks[Cols ? 0 : 1]) {
-        // The entry lies wholly before the visible part: the visible cells stay where they are. A title pane
-        // whose offset follows the client pane on this axis is moved by the client pane's SendOffset; moving
-        // it here as well would shift the view twice.
+      } else {
+        // The entry lies wholly before the visible part: the visible cells stay where they are, and so do their
+        // pixels. The title pane that shows the same list is told of the change as well and moves its own
+        // offset; SendOffset would scroll its pixels, so the client pane tells only the linked grids.
         (Cols ? FOffset.X : FOffset.Y) += D;
-        SendOffset();
+        if (FSector == sClient) FGrid->ScrollLinked(FOffset);
         if (Background) Invalidate();
       }
     }
