@@ -1,8 +1,7 @@
 // Incremental painting of the grid in a real X11 window: after every scroll step, sizing drag, zoom change,
 // cell change, selection step and editing step, what the window shows must equal a full repaint of the same
-// state, pixel for pixel. The
-// sheet is examples/invoice.nvf (merged areas, pictures, borders, a title band in each direction); input comes
-// from QTest at positions computed from the grid's own geometry.
+// state, pixel for pixel. The sheet is examples/invoice.nvf (merged areas, pictures, borders, a title band in each
+// direction); input comes from QTest at positions computed from the grid's own geometry.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
