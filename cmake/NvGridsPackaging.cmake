@@ -27,6 +27,14 @@ add_custom_target(nv_headers DEPENDS ${PROJECT_BINARY_DIR}/include/NvGrids.stamp
 # directories), before the first build has staged anything.
 file(MAKE_DIRECTORY ${NV_STAGED_INCLUDE_DIR})
 
+# Under a parent project that installs nothing of this one, a target is built only when something the parent
+# builds needs it: a program linking NvG does not build NvD.
+function(nv_only_when_needed target)
+  if(NOT PROJECT_IS_TOP_LEVEL AND NOT NV_INSTALL)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
+
 # nv_package_library(name SOURCES ... DEPS ...): a shared library of the layers registered for it
 # (nv_layer ... LIBRARY name; NvG by default) and SOURCES of its own. DEPS are linked publicly (Qt, or NvG
 # for the design-time library); what the layers link besides other layers is linked privately. Programs
@@ -53,6 +61,7 @@ function(nv_package_library name)
   add_library(${name} SHARED ${P_SOURCES} ${objects})
   add_library(NvGrids::${name} ALIAS ${name})
   add_dependencies(${name} nv_headers)
+  nv_only_when_needed(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src
                              INTERFACE $<BUILD_INTERFACE:${NV_STAGED_INCLUDE_DIR}>
                                        $<INSTALL_INTERFACE:${NV_INSTALL_INCLUDE_DIR}>)

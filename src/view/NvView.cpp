@@ -8,6 +8,7 @@
 #include "view/NvView.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QKeyEvent>
@@ -345,7 +346,14 @@ void TNvView::ScrollArea(int32_t DX, int32_t DY, const TRect* R) {
   QRect QArea = ToQRect(Area);
   // The scroll bars live inside the pane, so the pixels move within the client area and the children are
   // moved here, as editors must follow their cells.
-  if (isVisible() && !QArea.isEmpty()) scroll(DX, DY, QArea);
+  if (isVisible() && !QArea.isEmpty()) {
+    // Inversions still to show move with the pixels; they are painted in full wherever they went.
+    if (!FInvertPending.isEmpty()) {
+      FFullPending += FInvertPending + FInvertPending.translated(DX, DY);
+      FInvertPending = QRegion();
+    }
+    scroll(DX, DY, QArea);
+  }
   for (QObject* Child : children()) {
     auto* W = qobject_cast<QWidget*>(Child);
     if (!W || W->isWindow() || W == FScrollBars[sCols] || W == FScrollBars[sRows]) continue;
@@ -358,11 +366,19 @@ void TNvView::ScrollArea(int32_t DX, int32_t DY, const TRect* R) {
 
 void TNvView::RequestUpdate(const TRect& R) {
   if (FUpdateCount > 0 || IsRectEmpty(R)) return;
+  FFullPending += ToQRect(R);
   update(ToQRect(R));
 }
 
 void TNvView::RequestUpdate(const QRegion& R) {
   if (FUpdateCount > 0 || R.isEmpty()) return;
+  FFullPending += R;
+  update(R);
+}
+
+void TNvView::RequestInvert(const QRegion& R) {
+  if (FUpdateCount > 0 || R.isEmpty()) return;
+  FInvertPending ^= R;
   update(R);
 }
 
@@ -393,7 +409,9 @@ void TNvView::InvalidateArea(TRect Area, bool Expand, TNvInvalidate Kind) {
 }
 
 void TNvView::Invalidate() {
-  if (FUpdateCount == 0) update();
+  if (FUpdateCount > 0) return;
+  FFullPending = QRegion(rect());
+  update();
 }
 
 void TNvView::LockUpdate() { ++FUpdateCount; }
@@ -487,7 +505,25 @@ void TNvView::paintEvent(QPaintEvent* Event) {
   ++FPaintCount;
   for (const QRect& Piece : Event->region()) FPaintedArea += int64_t{Piece.width()} * Piece.height();
 
+  // A paint of exactly the pixels whose inversion changed, with nothing else pending there, inverts them
+  // where they are on screen, as the selection was drawn before: the cells under them need no painting. Only
+  // a paint onto the screen counts (grab() paints elsewhere and leaves the screen as it was).
+  QPoint RedirectOffset;
+  QBackingStore* Store = window()->backingStore();
+  bool OnScreen = Store && redirected(&RedirectOffset) == Store->paintDevice();
+  bool InvertOnly = OnScreen && !FInvertPending.isEmpty() && Event->region() == FInvertPending &&
+                    !FFullPending.intersects(Event->region());
+  if (OnScreen) {
+    FFullPending -= Event->region();
+    FFullPending += FInvertPending - Event->region();
+    FInvertPending = QRegion();
+  }
   QPainter Painter(this);
+  if (InvertOnly) {
+    Painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    for (const QRect& Piece : Event->region()) Painter.fillRect(Piece, Qt::black);
+    return;
+  }
   TRect Client = ClientRectOf();
   if (FScrollBars[sCols] && !FScrollBars[sCols]->isHidden() && !FScrollBars[sRows]->isHidden())
     Painter.fillRect(QRect(Client.Right, Client.Bottom, width() - Client.Right, height() - Client.Bottom),
@@ -912,7 +948,7 @@ void TNvView::Select(TRect A, TPoint PrevCurrent, TNvView* Source) {
 
 void TNvView::SelectionChanged(const TRect& NewArea, TPoint PrevCurrent) {
   // The selection is drawn inverted by the paint; only the pixels whose inversion changes are repainted.
-  RequestUpdate(ToQRegion(CreateSelectionRgn(FSelRect, PrevCurrent) ^ CreateSelectionRgn(NewArea, FCurrent)));
+  RequestInvert(ToQRegion(CreateSelectionRgn(FSelRect, PrevCurrent) ^ CreateSelectionRgn(NewArea, FCurrent)));
   if (FSector == sClient && FGrid->GetEditView() == this && FGrid->GetCtl3D()) {
     TRect U;
     UnionRect(U, NewArea, FSelRect);
