@@ -502,7 +502,7 @@ void TNvValue::Draw(TNvDraw& Draw, const TRect& Rect) {
       M.Bottom = ClampToInt32(int64_t{M.Top} + int64_t{LineCount(Text)} * Draw.Canvas->TextHeight(std::string()));
     }
     int64_t Top = Draw.Layout.VertAlign == vaCenter
-                      ? (int64_t{R.Bottom} + R.Top - (int64_t{M.Bottom} - M.Top)) / 2
+                      ? HalfDown(int64_t{R.Bottom} + R.Top - (int64_t{M.Bottom} - M.Top))
                       : int64_t{M.Top} + R.Bottom - M.Bottom;
     if (Top > R.Top) R.Top = ClampToInt32(Top);
   }
