@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "cells/NvCBoolean.h"
 #include "cells/NvCDateTime.h"
@@ -212,15 +215,33 @@ TTyped TypeField(std::string_view Field) {
   if (S.empty()) return R;
   char C = S[0];
   if (Digit(C) || C == '-' || C == '+' || C == '.') {
-    // An integer: a sign and digits only.
+    double D, T;
+    bool Seconds;
+    // ISO dates by their shape first: they would otherwise be tried as numbers.
+    if (S.size() >= 10 && S[4] == '-' && S[7] == '-') {
+      if (S.size() == 10 && ParseDate(S, D)) {
+        R.Type = ftDateTime;
+        R.Real = D;
+        R.Format = "yyyy-mm-dd";
+        return R;
+      }
+      if (S.size() > 11 && (S[10] == ' ' || S[10] == 'T') && ParseDate(S.substr(0, 10), D) &&
+          ParseTime(S.substr(11), T, Seconds)) {
+        R.Type = ftDateTime;
+        R.Real = D >= 0 ? D + T : D - T;
+        R.Format = Seconds ? "yyyy-mm-dd hh:nn:ss" : "yyyy-mm-dd hh:nn";
+        return R;
+      }
+      return R;
+    }
+    // An integer: a sign and at most ten digits, in the 32-bit range.
     size_t P = (C == '-' || C == '+') ? 1 : 0;
     size_t DigitsStart = P;
-    while (P < S.size() && Digit(S[P])) ++P;
-    if (P == S.size() && P > DigitsStart) {
-      std::string_view Body = S.substr(C == '+' ? 1 : 0);
-      int64_t V = 0;
-      auto [End, Error] = std::from_chars(Body.data(), Body.data() + Body.size(), V);
-      if (Error == std::errc() && End == Body.data() + Body.size() && V >= INT32_MIN && V <= INT32_MAX) {
+    int64_t V = 0;
+    while (P < S.size() && Digit(S[P]) && P - DigitsStart < 11) V = V * 10 + (S[P++] - '0');
+    if (P == S.size() && P > DigitsStart && P - DigitsStart <= 10) {
+      if (C == '-') V = -V;
+      if (V >= INT32_MIN && V <= INT32_MAX) {
         R.Type = ftInteger;
         R.Integer = static_cast<int32_t>(V);
         return R;
@@ -237,22 +258,7 @@ TTyped TypeField(std::string_view Field) {
         return R;
       }
     }
-    // ISO dates and times.
-    double D, T;
-    bool Seconds;
-    if (S.size() == 10 && ParseDate(S, D)) {
-      R.Type = ftDateTime;
-      R.Real = D;
-      R.Format = "yyyy-mm-dd";
-      return R;
-    }
-    if (S.size() > 11 && (S[10] == ' ' || S[10] == 'T') && ParseDate(S.substr(0, 10), D) &&
-        ParseTime(S.substr(11), T, Seconds)) {
-      R.Type = ftDateTime;
-      R.Real = D >= 0 ? D + T : D - T;
-      R.Format = Seconds ? "yyyy-mm-dd hh:nn:ss" : "yyyy-mm-dd hh:nn";
-      return R;
-    }
+    // Times.
     if (S.size() <= 12 && ParseTime(S, T, Seconds)) {
       R.Type = ftDateTime;
       R.Real = T;
@@ -341,27 +347,29 @@ class TCsvScanner {
   bool PendingEmptyField() const { return FPos >= FText.size() && FPos > 0 && FText[FPos - 1] == FSep; }
 };
 
+// Every position is written once into a zapped sheet: cells are made directly, without looking for one
+// already there.
 void PutField(TNvSection* Section, TPoint P, std::string_view Field, bool Quoted, const TNvCsvReadOptions& Options) {
   TTyped T;
   if (Options.TypeValues && !(Quoted && Options.QuotedAsText)) T = TypeField(Field);
   switch (T.Type) {
     case ftString:
-      static_cast<TNvCString*>(Section->GetClassCell(P, TNvCString::ClassType()))->SetString(std::string(Field));
+      TNvCell::Create<TNvCString>(Section, P)->SetString(std::string(Field));
       break;
     case ftInteger:
-      static_cast<TNvCInteger*>(Section->GetClassCell(P, TNvCInteger::ClassType()))->SetInteger(T.Integer);
+      TNvCell::Create<TNvCInteger>(Section, P)->SetInteger(T.Integer);
       break;
     case ftDouble:
-      static_cast<TNvCDouble*>(Section->GetClassCell(P, TNvCDouble::ClassType()))->SetDouble(T.Real);
+      TNvCell::Create<TNvCDouble>(Section, P)->SetDouble(T.Real);
       break;
     case ftDateTime: {
-      auto* Cell = static_cast<TNvCDateTime*>(Section->GetClassCell(P, TNvCDateTime::ClassType()));
+      auto* Cell = TNvCell::Create<TNvCDateTime>(Section, P);
       Cell->SetFormat(T.Format);
       Cell->SetDateTime(T.Real);
       break;
     }
     case ftBoolean:
-      static_cast<TNvCBoolean*>(Section->GetClassCell(P, TNvCBoolean::ClassType()))->SetBoolean(T.Integer != 0);
+      TNvCell::Create<TNvCBoolean>(Section, P)->SetBoolean(T.Integer != 0);
       break;
   }
 }
@@ -462,11 +470,13 @@ std::string RawCurrency(TCurrency C) {
 }
 
 std::string RawDateTime(TDateTime V) {
-  if (!(V >= 0 && V < 2958466)) return RawDouble(V);  // no ISO form outside the years 1899 to 9999
+  // Days before 1899-12-30 count down with the time counting up (-1.25 is 1899-12-29 06:00), as the reader
+  // reads them. Outside the years 1 to 9999 there is no ISO form.
+  if (!(V >= -693593 && V < 2958466)) return RawDouble(V);
   uint16_t Y, Mo, D, H, Mi, S, Ms;
   DecodeDateTime(V, Y, Mo, D, H, Mi, S, Ms);
   char Buffer[40];
-  bool HasDate = V >= 1, HasTime = (H | Mi | S | Ms) != 0;
+  bool HasDate = V >= 1 || V < 0, HasTime = (H | Mi | S | Ms) != 0;
   std::string R;
   if (HasDate || !HasTime) {
     std::snprintf(Buffer, sizeof Buffer, "%04u-%02u-%02u", Y, Mo, D);
@@ -503,7 +513,9 @@ std::string CellText(TNvCell* Cell, bool Raw, bool& ForceQuote) {
 }
 
 void AppendField(std::string& Out, const std::string& Text, char Sep, bool ForceQuote) {
-  bool Quote = ForceQuote || Text.find_first_of(std::string{'"', '\r', '\n', Sep}) != std::string::npos;
+  // A text opening with a byte-order mark is quoted: at the start of a file a reader would drop the mark.
+  bool Quote = ForceQuote || Text.find_first_of(std::string{'"', '\r', '\n', Sep}) != std::string::npos ||
+               Text.starts_with("\xEF\xBB\xBF");
   if (!Quote) {
     Out += Text;
     return;
@@ -534,7 +546,11 @@ void Extent(TNvSection* Section, int32_t Cols, int32_t Rows, int32_t& LastCol, i
 
 }  // namespace
 
-std::string NvExportCsv(TNvSheet& Sheet, const TNvCsvWriteOptions& Options) {
+namespace {
+
+// Writes the text in pieces: Flush gets the text so far whenever it has grown past a megabyte, and once at
+// the end, so that a file export holds no more than that in memory.
+void WriteCsv(TNvSheet& Sheet, const TNvCsvWriteOptions& Options, const std::function<void(std::string&)>& Flush) {
   NvCellsInitialize();
   const char Sep = Options.Separator ? Options.Separator : ',';
   const int32_t TC = Sheet.GetTitleCols(), TR = Sheet.GetTitleRows(), CC = Sheet.GetColCount(), RC = Sheet.GetRowCount();
@@ -568,15 +584,40 @@ std::string NvExportCsv(TNvSheet& Sheet, const TNvCsvWriteOptions& Options) {
       bool ForceQuote;
       std::string Text = CellText(Cell, Options.RawValues, ForceQuote);
       AppendField(Out, Text, Sep, ForceQuote);
+      if (Out.size() >= (1u << 20)) Flush(Out);
     }
     Out += Eol;
   }
-  return Out;
+  Flush(Out);
+}
+
+}  // namespace
+
+std::string NvExportCsv(TNvSheet& Sheet, const TNvCsvWriteOptions& Options) {
+  std::string Text;
+  WriteCsv(Sheet, Options, [&](std::string& Part) {
+    Text += Part;
+    Part.clear();
+  });
+  return Text;
 }
 
 void NvExportCsvFile(TNvSheet& Sheet, const std::string& FileName, const TNvCsvWriteOptions& Options) {
-  std::string Text = NvExportCsv(Sheet, Options);
-  NvWriteFileSafely(FileName, Text);
+  NvWriteFileSafely(FileName, [&](const std::string& TempName) {
+    std::FILE* F = std::fopen(TempName.c_str(), "wb");
+    if (!F) throw EFCreateError("Cannot create \"" + TempName + "\": " + std::strerror(errno) + ".");
+    try {
+      WriteCsv(Sheet, Options, [&](std::string& Part) {
+        if (!Part.empty() && std::fwrite(Part.data(), 1, Part.size(), F) != Part.size())
+          throw EWriteError("Cannot write \"" + FileName + "\": " + std::strerror(errno) + ".");
+        Part.clear();
+      });
+    } catch (...) {
+      std::fclose(F);
+      throw;
+    }
+    if (std::fclose(F) != 0) throw EWriteError("Cannot write \"" + FileName + "\": " + std::strerror(errno) + ".");
+  });
 }
 
 }  // namespace nv

@@ -748,7 +748,7 @@ class TWorkbookReader {
       } else if (X.Is("sheetFormatPr")) {
         FDefaultRowHeight = std::clamp(X.AttrDouble("defaultRowHeight", 15), 0.0, 409.0);
         if (X.HasAttr("defaultColWidth")) FDefaultColWidth = std::clamp(X.AttrDouble("defaultColWidth", 8.43), 0.0, 255.0);
-        else if (X.HasAttr("baseColWidth")) FDefaultColWidth = std::clamp(X.AttrDouble("baseColWidth", 8), 0.0, 255.0) + 0.43;
+        else if (X.HasAttr("baseColWidth")) FDefaultColWidth = std::clamp(X.AttrDouble("baseColWidth", 8), 0.0, 255.0) + 8.0 / 7;
         X.Skip();
         --Depth;
       } else if (X.Is("cols")) {
@@ -936,10 +936,11 @@ class TWorkbookReader {
   int32_t FTR = 0, FTC = 0;
 
   static int32_t ColPixels(double Width) {
-    // A width counts characters of the default font's digit (7 pixels) plus 5 pixels of padding.
+    // A width counts digits of the default font (7 pixels each), the cell's padding included; widths below
+    // one digit are in twelfths of the padding.
     if (Width <= 0) return 0;
     if (Width < 1) return static_cast<int32_t>(std::lround(Width * 12));
-    return static_cast<int32_t>(std::lround(Width * 7 + 5));
+    return static_cast<int32_t>(std::lround(Width * 7));
   }
   static int32_t RowPixels(double Points) { return static_cast<int32_t>(std::lround(Points * 96 / 72)); }
 

@@ -95,6 +95,20 @@ bool DateSerial(TDateTime V, double& Serial) {
   return true;
 }
 
+// A workbook cell or comment holds at most 32,767 characters: longer texts are cut at a character boundary.
+bool CutText(std::string& Text) {
+  constexpr size_t Max = 32767;
+  size_t Chars = 0;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if ((static_cast<unsigned char>(Text[i]) & 0xC0) == 0x80) continue;
+    if (Chars++ == Max) {
+      Text.resize(i);
+      return true;
+    }
+  }
+  return false;
+}
+
 class TXlsxWriter {
   TNvSheet& FSheet;
   const TNvXlsxWriteOptions& FOptions;
@@ -279,7 +293,9 @@ class TXlsxWriter {
     lxw_error E = LXW_NO_ERROR;
     auto Shown = [&] {
       Cell->Reformat();
-      return Cell->GetDisplayText();
+      std::string Text = Cell->GetDisplayText();
+      if (CutText(Text)) FReport.Skip("texts cut to 32,767 characters");
+      return Text;
     };
     if (auto* B = dynamic_cast<TNvCBoolean*>(Cell)) {
       E = worksheet_write_boolean(FWs, R, C, B->GetBoolean(), Format(K));
@@ -309,6 +325,7 @@ class TXlsxWriter {
     } else if (auto* S = dynamic_cast<TNvCString*>(Cell)) {
       // A mask shapes the text only on the screen; the workbook gets what is shown. String lists show an item.
       std::string Text = dynamic_cast<TNvCStrings*>(Cell) || !Cell->GetFormat().empty() ? Shown() : S->GetString();
+      if (CutText(Text)) FReport.Skip("texts cut to 32,767 characters");
       if (Text.empty()) E = worksheet_write_blank(FWs, R, C, Format(K));
       else E = worksheet_write_string(FWs, R, C, Text.c_str(), Format(K));
     } else {
@@ -316,6 +333,7 @@ class TXlsxWriter {
     }
     Check(E, "a cell");
     std::string Hint = Cell->GetHint();
+    if (CutText(Hint)) FReport.Skip("texts cut to 32,767 characters");
     if (!Hint.empty()) Check(worksheet_write_comment(FWs, R, C, Hint.c_str()), "a comment");
   }
 

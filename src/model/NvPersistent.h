@@ -125,7 +125,7 @@ class TNvShortText {
   friend bool operator==(const TNvShortText& A, const TNvShortText& B) { return A.View() == B.View(); }
 };
 
-class TNvPersistent : public TPersistent {
+class NV_EXPORT TNvPersistent : public TPersistent {
  protected:
   // The parts that few holders use, out of line so that a holder without them pays one pointer: the font
   // (created on first use by GetFont), a cell's style, and a value's display text (made only when the value

@@ -30,7 +30,7 @@ using TNvCellEnumProc = std::function<void(TNvCell* ACell, int32_t AData, bool& 
 using TNvCoordEnumProc = std::function<void(TPoint ACoord, int32_t AData, bool& Stop)>;
 using TNvGetFrameProc = std::function<TNvFrame(int32_t ACol, int32_t ARow)>;
 
-class TNvRow : public TObjectSList {
+class NV_EXPORT TNvRow : public TObjectSList {
   friend class TNvSection;
   friend class TNvCell;
 
@@ -53,7 +53,7 @@ class TNvRow : public TObjectSList {
   TNvCell* GetCell(int32_t Col) const { return static_cast<TNvCell*>(GetAt(Col)); }
 };
 
-class TNvSection : public TListSList {
+class NV_EXPORT TNvSection : public TListSList {
   friend class TNvCell;
   friend class TNvRow;
   friend class TNvUnion;

@@ -62,7 +62,7 @@ using TNvSizingEvent = std::function<void(TObject* Sender, TNvAxis AAxis, int32_
 // reading or updating.
 void DesignerModified(TComponent* Component);
 
-class TNvSheet : public TComponent {
+class NV_EXPORT TNvSheet : public TComponent {
   std::vector<INvSheetUser*> FUsers;  // not owned
   std::unique_ptr<TNvBaseStyle> FBaseClientStyle;
   std::unique_ptr<TNvBaseStyle> FBaseTitleStyle;

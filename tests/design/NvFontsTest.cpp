@@ -34,8 +34,9 @@ TEST(GlobalFonts, SortedWithoutDuplicatesOrDefault) {
   ASSERT_FALSE(List.empty());
   for (size_t I = 0; I < List.size(); ++I) {
     EXPECT_NE(QString::fromStdString(List[I].Name).compare("Default", Qt::CaseInsensitive), 0);
-    if (I > 0)
+    if (I > 0) {
       EXPECT_LT(QString::fromStdString(List[I - 1].Name).compare(QString::fromStdString(List[I].Name), Qt::CaseInsensitive), 0);
+    }
   }
   EXPECT_FALSE(AnOutlineFamily().isEmpty());
 }
@@ -109,6 +110,7 @@ TEST(FontSizeBox, TypedTextSetsTheSize) {
       {"1x2", 12, "12"},  // letters are dropped
       {"0", 1, "1"},      // below 1 becomes 1
       {"72", 72, "72"},
+      {"99999999999", 32767, "32767"},  // beyond any use: the largest size, never an overflowed height
   };
   for (const Case& C : Cases) {
     WiredBoxes B;
@@ -176,6 +178,28 @@ TEST(ProPickBox, TypedTextPicksTheMatchingItemOrNone) {
   Box.SetText("alpha");  // the program's write: no Change
   EXPECT_EQ(Changes, 5);
   EXPECT_EQ(Box.currentIndex(), 0);
+}
+
+TEST(ProPickBox, SimpleStyleHasAnOpenListThatTheArrowKeysWalk) {
+  QWidget Form;
+  TPickBox Box(&Form);
+  Box.SetStyle(csSimple);
+  Box.SetItems({"Alpha", "Beta", "Gamma"});
+  ASSERT_NE(Box.GetSimpleList(), nullptr);
+  int Changes = 0;
+  Box.SetOnChange([&](QObject*) { ++Changes; });
+  Form.show();
+  QTest::keyClick(&Box, Qt::Key_Down);
+  EXPECT_EQ(Box.currentIndex(), 0);
+  QTest::keyClick(&Box, Qt::Key_Down);
+  QTest::keyClick(&Box, Qt::Key_Down);
+  QTest::keyClick(&Box, Qt::Key_Down);  // stays on the last item
+  EXPECT_EQ(Box.GetText(), "Gamma");
+  EXPECT_EQ(Box.GetSimpleList()->currentIndex().row(), 2);
+  QTest::keyClick(&Box, Qt::Key_Up);
+  EXPECT_EQ(Box.GetText(), "Beta");
+  EXPECT_EQ(Changes, 4);
+  EXPECT_FALSE(Box.view()->isVisible());  // the drop-down never opens
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(PickEditTest, ListOpensBelowTheButtonOrAboveTheEditorNearTheScreenBottom)
   EXPECT_TRUE(List()->isVisible());
   EXPECT_TRUE(Edit->hasFocus()) << "the list never takes the focus";
   const QPoint EditTop = Edit->mapToGlobal(QPoint(0, 0));
-  EXPECT_EQ(List()->geometry().top(), EditTop.y() + Edit->ButtonRect().height());
+  EXPECT_EQ(List()->geometry().top(), EditTop.y() + Edit->height()) << "right under the editor";
   EXPECT_EQ(List()->geometry().left(), EditTop.x());
   EXPECT_EQ(List()->height(), 3 * List()->ItemHeight() + 4);
   EXPECT_GE(List()->width(), Edit->width());
@@ -318,7 +318,11 @@ TEST_F(PickEditTest, ClickOnAnotherControlOrLosingTheFocusClosesWithoutTaking) {
   List()->Popup();
   Edit->clearFocus();
   EXPECT_FALSE(List()->GetListVisible());
-  // A style change closes it too.
+  // So do a move of the editor (the grid placing it anew) and a style change.
+  Edit->setFocus();
+  List()->Popup();
+  Edit->move(Edit->x(), Edit->y() + 5);
+  EXPECT_FALSE(List()->GetListVisible());
   List()->Popup();
   Edit->SetStyle(psEllipsis);
   EXPECT_FALSE(List()->GetListVisible());

@@ -30,7 +30,7 @@ inline std::string Python() {
 
 // Runs a command and returns its standard output; the test fails when the command does (a missing Python
 // module included).
-inline std::string Run(const std::string& Command) {
+inline std::string RunCommand(const std::string& Command) {
   std::string Output;
   FILE* Pipe = popen((Command + " 2>&1").c_str(), "r");
   if (!Pipe) {

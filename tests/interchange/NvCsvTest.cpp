@@ -271,6 +271,7 @@ TEST_F(CsvWrite, RawValuesReadBackWithTheirTypes) {
   Make<TNvCString>(2, 1)->SetString("line\nbreak");
   Make<TNvCString>(3, 1)->SetString(" padded ");
   Make<TNvCString>(0, 2)->SetString("caf\xC3\xA9");
+  Make<TNvCDateTime>(1, 2)->SetDateTime(EncodeDate(1012, 1, 1) - 0.75);  // before 1899: days down, time up
   TNvCsvWriteOptions W;
   W.RawValues = true;
   TNvCsvReadOptions R;
