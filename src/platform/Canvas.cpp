@@ -304,13 +304,8 @@ TTextLayout LayoutText(std::string_view Text, const TRect& R, uint32_t Flags, co
   Layout.Height = ClampToInt32(static_cast<int64_t>(Pieces.size()) * LineHeight);
   int32_t Top = R.Top;
   if (!(Flags & DT_CALCRECT)) {
-<<<<<<< HEAD
-    if (Flags & DT_VCENTER) Top = ClampToInt32((int64_t{R.Top} + R.Bottom - Layout.Height) / 2);
-    else if (Flags & DT_BOTTOM) Top = ClampToInt32(int64_t{R.Bottom} - Layout.Height);
-=======
     if (Flags & DT_VCENTER) Top = ClampToInt32(HalfDown(int64_t{R.Top} + R.Bottom - Layout.Height));
-    else if (Flags & DT_BOTTOM) Top = R.Bottom - Layout.Height;
->>>>>>> main
+    else if (Flags & DT_BOTTOM) Top = ClampToInt32(int64_t{R.Bottom} - Layout.Height);
   }
   std::vector<TTextRun> Runs;
   for (size_t Line = 0; Line < Pieces.size(); ++Line) {
@@ -322,17 +317,10 @@ TTextLayout LayoutText(std::string_view Text, const TRect& R, uint32_t Flags, co
     }
     Runs.clear();
     int32_t W = Maker.LineWidth(Piece, &Runs);
-<<<<<<< HEAD
-    int32_t X = (Flags & DT_CENTER) ? ClampToInt32((int64_t{R.Left} + R.Right - W) / 2)
-                : (Flags & DT_RIGHT)  ? ClampToInt32(int64_t{R.Right} - W)
-                                      : R.Left;
-    int32_t Y = ClampToInt32(Top + static_cast<int64_t>(Line) * LineHeight);
-=======
     int32_t X = (Flags & DT_CENTER)  ? ClampToInt32(HalfDown(int64_t{R.Left} + R.Right - W))
-                : (Flags & DT_RIGHT) ? R.Right - W
+                : (Flags & DT_RIGHT) ? ClampToInt32(int64_t{R.Right} - W)
                                      : R.Left;
-    int32_t Y = Top + static_cast<int32_t>(Line) * LineHeight;
->>>>>>> main
+    int32_t Y = ClampToInt32(Top + static_cast<int64_t>(Line) * LineHeight);
     for (TTextRun& Run : Runs) {
       Run.X += X;
       Run.Y = Y;
