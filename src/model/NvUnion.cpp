@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "model/NvSection.h"
+#include "platform/Exceptions.h"
 
 namespace nv {
 
@@ -62,7 +63,12 @@ void TNvUnion::ClearBorder() {
   Edge(ciRowLines, T, L, R - 1);
   Edge(ciRowLines, B, L, R - 1);
   FSection->SetColorData(ciRowLines, T + 1, B - 1, L, R - 1, 0);
-  FSection->SetDefData(ciColor, FBounds, FSection->GetDefaultColor(), FSection->GetColor(FBounds.TopLeft()));
+  // An area too large for one store of its corner's background keeps the backgrounds it has: the structure
+  // (no cell inside but the corner's) must come out whole either way.
+  try {
+    FSection->SetDefData(ciColor, FBounds, FSection->GetDefaultColor(), FSection->GetColor(FBounds.TopLeft()));
+  } catch (const EListError&) {
+  }
   if (EdgeCleared) FSection->InvalidateArea(FBounds, iFrame);
 }
 

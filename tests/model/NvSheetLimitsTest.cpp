@@ -266,3 +266,22 @@ TEST(SheetLimits, SixtyFiveThousandMergedAreasLoadAndAreFoundByPosition) {
 
 }  // namespace
 }  // namespace nv
+
+namespace nv {
+namespace {
+
+// Merging an area larger than one store of backgrounds, over a colored corner and a cell inside, still
+// leaves the section whole.
+TEST(SheetLimits, AHugeMergeOverAColoredCornerStaysConsistent) {
+  TNvSheet Sheet;
+  TNvSection* S = Sheet.GetSection(sClient);
+  S->SetColor(Point(0, 0), clRed);
+  Sheet.SetString(5, 5, "inside");
+  S->MergeArea(Rect(0, 0, INT32_MAX, INT32_MAX));
+  S->CheckConsistency();
+  EXPECT_EQ(Sheet.GetPeekCell(5, 5), nullptr);
+  EXPECT_EQ(S->GetUnions().size(), 1u);
+}
+
+}  // namespace
+}  // namespace nv
