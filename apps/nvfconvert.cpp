@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "NvCommandLine.h"
 #include "cells/NvCellRegistry.h"
 #include "interchange/NvCsv.h"
 #include "interchange/NvSafeFile.h"
@@ -23,8 +24,6 @@
 using namespace nv;
 
 namespace {
-
-constexpr const char* Version = "nvfconvert 0.1";
 
 constexpr const char* Usage =
     "Usage: nvfconvert IN OUT [options]\n"
@@ -40,6 +39,7 @@ constexpr const char* Usage =
     "  --title-rows N      the first N lines become title rows (default 0)\n"
     "  --title-cols N      the first N fields of each line become title columns (default 0)\n"
     "Writing CSV and TSV:\n"
+    "  --out-separator C   the field separator (default: .csv comma, .tsv tab)\n"
     "  --raw               raw values instead of the shown text\n"
     "  --titles WHEN       write the title lines: filled (when they hold cells; the default), always, never\n"
     "  --bom               start with a UTF-8 byte-order mark\n"
@@ -61,25 +61,12 @@ std::string Extension(const std::string& File) {
 
 bool Known(const std::string& E) { return E == "nvf" || E == "csv" || E == "tsv" || E == "xlsx"; }
 
-[[noreturn]] void UsageError(const std::string& Message) {
-  std::cerr << "nvfconvert: " << Message << "\nTry 'nvfconvert --help'.\n";
-  std::exit(2);
-}
-
-bool ParseCount(const char* Text, int32_t& Value) {
-  char* End = nullptr;
-  long V = std::strtol(Text, &End, 10);
-  if (!End || *End || End == Text || V < 0 || V > 1048576) return false;
-  Value = static_cast<int32_t>(V);
-  return true;
-}
-
-char ParseSeparator(const std::string& S) {
+char ParseSeparator(const cli::TCommandLine& Line, const std::string& S) {
   if (S == "tab" || S == "\\t") return '\t';
   if (S == "comma") return ',';
   if (S == "semicolon") return ';';
   if (S.size() == 1 && S[0] != '"' && S[0] != '\n' && S[0] != '\r') return S[0];
-  UsageError("'" + S + "' is no field separator (one character, or tab, comma, semicolon).");
+  Line.UsageError("\"" + S + "\" is no field separator (one character, or tab, comma, semicolon).");
 }
 
 void Warn(const TNvInterchangeReport& Report) {
@@ -89,63 +76,56 @@ void Warn(const TNvInterchangeReport& Report) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli::TCommandLine Line("nvfconvert", Usage, argc, argv);
   std::string In, Out;
   TNvCsvReadOptions ReadCsv;
   TNvCsvWriteOptions WriteCsv;
   TNvXlsxWriteOptions WriteXlsx;
-  bool SeparatorGiven = false;
-  for (int I = 1; I < argc; ++I) {
-    std::string A = argv[I];
-    auto Value = [&]() -> std::string {
-      if (I + 1 >= argc) UsageError("option " + A + " needs a value.");
-      return argv[++I];
-    };
-    if (A == "--help" || A == "-h") {
-      std::cout << Usage;
-      return 0;
-    } else if (A == "--version") {
-      std::cout << Version << "\n";
-      return 0;
-    } else if (A == "--separator") {
-      char Sep = ParseSeparator(Value());
-      ReadCsv.Separator = WriteCsv.Separator = Sep;
+  bool SeparatorGiven = false, OutSeparatorGiven = false;
+  std::string A;
+  while (Line.Next(A)) {
+    if (A == "--separator") {
+      ReadCsv.Separator = ParseSeparator(Line, Line.Value());
       SeparatorGiven = true;
+    } else if (A == "--out-separator") {
+      WriteCsv.Separator = ParseSeparator(Line, Line.Value());
+      OutSeparatorGiven = true;
     } else if (A == "--no-typing") {
       ReadCsv.TypeValues = false;
     } else if (A == "--quoted-as-text") {
       ReadCsv.QuotedAsText = true;
-    } else if (A == "--title-rows" || A == "--title-cols") {
-      std::string V = Value();
-      if (!ParseCount(V.c_str(), A == "--title-rows" ? ReadCsv.TitleRows : ReadCsv.TitleCols))
-        UsageError("'" + V + "' is no line count for " + A + ".");
+    } else if (A == "--title-rows") {
+      ReadCsv.TitleRows = Line.NumberValue("--title-rows", 0, 1048576);
+    } else if (A == "--title-cols") {
+      ReadCsv.TitleCols = Line.NumberValue("--title-cols", 0, 16384);
     } else if (A == "--raw") {
       WriteCsv.RawValues = true;
     } else if (A == "--titles") {
-      std::string V = Value();
+      std::string V = Line.Value();
       if (V == "filled") WriteCsv.Titles = ctWhenFilled;
       else if (V == "always") WriteCsv.Titles = ctAlways;
       else if (V == "never") WriteCsv.Titles = ctNever;
-      else UsageError("'" + V + "' is none of filled, always, never.");
+      else Line.UsageError("--titles takes filled, always or never, not \"" + V + "\".");
     } else if (A == "--bom") {
       WriteCsv.ByteOrderMark = true;
     } else if (A == "--lf") {
       WriteCsv.CrLf = false;
     } else if (A == "--sheet-name") {
-      WriteXlsx.SheetName = Value();
+      WriteXlsx.SheetName = Line.Value();
     } else if (A.size() > 1 && A[0] == '-') {
-      UsageError("unknown option " + A + ".");
+      Line.UnknownOption(A);
     } else if (In.empty()) {
       In = A;
     } else if (Out.empty()) {
       Out = A;
     } else {
-      UsageError("more than two files given.");
+      Line.UsageError("more than two files given.");
     }
   }
-  if (In.empty() || Out.empty()) UsageError("an input and an output file are needed.");
+  if (In.empty() || Out.empty()) Line.UsageError("an input and an output file are needed.");
   std::string InExt = Extension(In), OutExt = Extension(Out);
-  if (!Known(InExt)) UsageError("'" + In + "' has none of the extensions .nvf, .csv, .tsv, .xlsx.");
-  if (!Known(OutExt)) UsageError("'" + Out + "' has none of the extensions .nvf, .csv, .tsv, .xlsx.");
+  if (!Known(InExt)) Line.UsageError("\"" + In + "\" has none of the extensions .nvf, .csv, .tsv, .xlsx.");
+  if (!Known(OutExt)) Line.UsageError("\"" + Out + "\" has none of the extensions .nvf, .csv, .tsv, .xlsx.");
 
   NvCellsInitialize();
   TNvSheet Sheet;
@@ -170,12 +150,11 @@ int main(int argc, char** argv) {
       Warn(NvExportXlsx(Sheet, Out, WriteXlsx));
     } else {
       TNvCsvWriteOptions Options = WriteCsv;
-      if (!SeparatorGiven) Options.Separator = OutExt == "tsv" ? '\t' : ',';
+      if (!OutSeparatorGiven) Options.Separator = OutExt == "tsv" ? '\t' : ',';
       NvExportCsvFile(Sheet, Out, Options);
     }
   } catch (const std::exception& E) {
-    std::cerr << "nvfconvert: " << Stage << ": " << E.what() << "\n";
-    return 1;
+    Line.Failure(Stage + ": " + E.what());
   }
   return 0;
 }
