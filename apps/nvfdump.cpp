@@ -25,6 +25,7 @@
 #include "cells/NvCellRegistry.h"
 #include "cells/NvCells.h"
 #include "model/NvSheet.h"
+#include "platform/Utf8.h"
 #include "platform/Font.h"
 #include "platform/Format.h"
 #include "platform/Graphics.h"
@@ -305,6 +306,8 @@ void Dump(std::ostream& Out, const std::string& FileName) {
   } else {
     Sheet.Load(Bytes);
   }
+  for (const std::string& Warning : Sheet.GetLoadWarnings())
+    std::cerr << "nvfdump: warning: " << FileName << ": " << EscapeBytes(Warning, 4096) << "\n";
   Out << FileName << ": " << (IsComponent ? "component stream" : "sheet block") << ", " << Bytes.GetSize()
       << " bytes\n";
   Properties(Out, Sheet, Styler);

@@ -256,6 +256,7 @@ void BuildInvoice(TNvSheet& S) {
   Choice->SetObject(&Options);
   Choice->SetInteger(1);
   Choice->SetHint("Choose the terms agreed with the customer");
+  Choice->SetCellEditor(1);  // the pick editor: a drop-down of the terms
   Merge(S, sClient, Rect(2, 16, 6, 17));
   TNvCell* Note = Text(S, 0, 17, "internal: customer asked for a paper copy");
   Note->SetVisible(false);

@@ -21,9 +21,12 @@
 #include "NvCommandLine.h"
 #include "NvQtStart.h"
 #include "cells/NvCellRegistry.h"
+#include "model/NvLimits.h"
 #include "model/NvPaint.h"
 #include "model/NvPrint.h"
 #include "model/NvSheet.h"
+#include "platform/Streams.h"
+#include "platform/Utf8.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtColors.h"
 #include "platform/qt/QtPrinter.h"
@@ -43,6 +46,7 @@ constexpr const char* Usage =
     "  --dpi N             printer resolution, 72 to 2400 (default 300)\n"
     "  --paper NAME        A4, A3, A5, Letter or Legal (default A4)\n"
     "  --landscape         landscape pages\n"
+    "  --max-pages N       refuse to print more than N pages (default 10000)\n"
     "PNG options:\n"
     "  --zoom PERCENT      25 to 500 (default 100)\n"
     "  --max-pixels N      refuse images wider or higher than N pixels (default 16384)\n"
@@ -63,6 +67,7 @@ struct TOptions {
   bool Landscape = false;
   int32_t Zoom = 100;
   int32_t MaxPixels = 16384;
+  int32_t MaxPages = NvMaxPrintPages;
 };
 
 bool EndsWith(const std::string& S, const std::string& Tail) {
@@ -131,6 +136,9 @@ TOptions Parse(cli::TCommandLine& Line) {
     } else if (A == "--landscape") {
       PdfOnly.push_back(A);
       O.Landscape = true;
+    } else if (A == "--max-pages") {
+      PdfOnly.push_back(A);
+      O.MaxPages = Line.NumberValue("The page limit", 1, 1000000);
     } else if (A == "--zoom") {
       PngOnly.push_back(A);
       O.Zoom = Line.NumberValue("The zoom", 25, 500);
@@ -158,8 +166,29 @@ TOptions Parse(cli::TCommandLine& Line) {
   return O;
 }
 
+// Whether the file at Name ends like a complete PDF: a writer that ran out of room stops before "%%EOF".
+bool EndsLikePdf(const std::string& Name) {
+  std::FILE* F = std::fopen(Name.c_str(), "rb");
+  if (!F) return false;
+  char Tail[64] = {};
+  if (std::fseek(F, -static_cast<long>(sizeof Tail), SEEK_END) != 0) std::fseek(F, 0, SEEK_SET);
+  size_t Got = std::fread(Tail, 1, sizeof Tail, F);
+  std::fclose(F);
+  return std::string(Tail, Got).find("%%EOF") != std::string::npos;
+}
+
+void PrintPdfTo(const cli::TCommandLine& Line, TNvSheet& Sheet, const TOptions& O, const std::string& FileName);
+
+// The pages go to a temporary file beside the output, which replaces the output only once it is complete.
 void PrintPdf(const cli::TCommandLine& Line, TNvSheet& Sheet, const TOptions& O) {
-  TQtPrinter Printer(O.Output, O.Dpi);
+  ReplaceFileAtomically(O.Output, [&](const std::string& TempName) {
+    PrintPdfTo(Line, Sheet, O, TempName);
+    return EndsLikePdf(TempName);
+  });
+}
+
+void PrintPdfTo(const cli::TCommandLine& Line, TNvSheet& Sheet, const TOptions& O, const std::string& FileName) {
+  TQtPrinter Printer(FileName, O.Dpi);
   QPrinter& Q = Printer.GetQPrinter();
   Q.setPageSize(QPageSize(PaperId(Line, O.Paper)));
   Q.setPageOrientation(O.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -193,6 +222,10 @@ void PrintPdf(const cli::TCommandLine& Line, TNvSheet& Sheet, const TOptions& O)
       throw std::runtime_error("the sheet has " + Plural(Count, "page") + "; there is no page " +
                                std::to_string(O.FromPage) + ".");
     if (To > Count) To = Count;
+    if (int64_t{To} - O.FromPage + 1 > O.MaxPages)
+      throw std::runtime_error("the job would print " + Plural(int64_t{To} - O.FromPage + 1, "page") +
+                               ", more than " + std::to_string(O.MaxPages) +
+                               "; choose pages with --pages or raise --max-pages.");
     Sheet.PrintPages(O.FromPage, To);
     if (O.FromPage == To)
       std::printf("%s: page %d of %d\n", O.Output.c_str(), To, Count);
@@ -220,8 +253,10 @@ void DrawPng(TNvSheet& Sheet, const TOptions& O) {
     TQtCanvas Canvas(Image, 96);
     NvPaintSheetPicture(Sheet, Canvas, O.Zoom);
   }
-  if (!Image.save(QString::fromStdString(O.Output), "PNG"))
-    throw std::runtime_error("the image \"" + O.Output + "\" cannot be written.");
+  // The image goes to a temporary file beside the output, which it replaces only once complete.
+  ReplaceFileAtomically(O.Output, [&](const std::string& TempName) {
+    return Image.save(QString::fromStdString(TempName), "PNG");
+  });
   std::printf("%s: %lld x %lld pixels at %d %%\n", O.Output.c_str(), static_cast<long long>(Size.Width),
               static_cast<long long>(Size.Height), O.Zoom);
 }
@@ -239,6 +274,8 @@ int main(int argc, char** argv) {
   } catch (const std::exception& E) {
     Line.Failure(O.Input + ": " + E.what());
   }
+  for (const std::string& Warning : Sheet.GetLoadWarnings())
+    std::fprintf(stderr, "nvfprint: warning: %s: %s\n", O.Input.c_str(), EscapeBytes(Warning, 4096).c_str());
   cli::PrepareDisplay(Line, true, "");
   cli::BeginQtStart(Line.Name());
   QApplication App(argc, argv);

@@ -9,18 +9,23 @@
 // The tool bar opens and saves files, zooms the first grid from 25 to 500 percent and switches the print
 // layout; columns and rows are sized with the mouse in the title bands, and the wheel scrolls. Cells are
 // selected with the mouse and the keyboard (Shift extends), typing or F2 or a double click edits the current
-// cell, Enter moves on, and Ctrl+S writes the sheet back to its file.
+// cell, Enter moves on, and Ctrl+S writes the sheet back to its file. Format > Cells... (Ctrl+1) formats the
+// selection in the cell designer, Format > Styles... edits the sheet's named styles.
 //
 // Sections: the built-in sheet | window | main
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -32,6 +37,7 @@
 #include <memory>
 #include <string>
 
+#include "NvDesign.h"
 #include "NvGrids.h"
 #include "cells/NvCBoolean.h"
 #include "cells/NvCDateTime.h"
@@ -39,6 +45,8 @@
 #include "cells/NvCellRegistry.h"
 #include "platform/Exceptions.h"
 #include "platform/Font.h"
+#include "platform/Streams.h"
+#include "platform/Utf8.h"
 #include "view/NvGrid.h"
 #include "view/NvView.h"
 
@@ -154,6 +162,8 @@ void BuildSheet(TNvSheet& Sheet) {
 // --- window
 
 class TViewerWindow : public QMainWindow {
+  // The styles of a sheet that came without a styler; declared before the sheet, which it outlives.
+  std::unique_ptr<TNvStyler> FStyler = std::make_unique<TNvStyler>();
   std::unique_ptr<TNvSheet> FSheet = std::make_unique<TNvSheet>();
   TNvGrid* FGrids[2] = {nullptr, nullptr};
   QComboBox* FZoom;
@@ -223,6 +233,7 @@ class TViewerWindow : public QMainWindow {
       for (TNvGrid* G : FGrids)
         if (G) G->SetOptions(On ? G->GetOptions() + oPrintLayout : G->GetOptions() - oPrintLayout);
     });
+    AddFormatMenu();
     FPosition = new QLabel;
     statusBar()->addWidget(FPosition);
     FGrids[0]->SetOnCurChanged([this](QObject*) { ShowPosition(); });
@@ -231,6 +242,25 @@ class TViewerWindow : public QMainWindow {
   }
 
   void SetQuiet(bool Value) { FQuiet = Value; }
+
+  // Format > Cells... edits the selection of the grid in use, Format > Styles... the sheet's styles.
+  void AddFormatMenu() {
+    QMenu* Format = menuBar()->addMenu("F&ormat");
+    QAction* Cells = Format->addAction("&Cells...");
+    Cells->setShortcut(QKeySequence("Ctrl+1"));
+    connect(Cells, &QAction::triggered, this, [this] {
+      TNvGrid* Grid = FGrids[1] && FGrids[1]->isAncestorOf(QApplication::focusWidget()) ? FGrids[1] : FGrids[0];
+      if (TNvSelection* Selection = Grid->GetSelection()) OpenNvCellDesigner(Selection);
+    });
+    QAction* Styles = Format->addAction("&Styles...");
+    connect(Styles, &QAction::triggered, this, [this] {
+      if (!FSheet->GetStyler()) {
+        FStyler->SetName("Styler");
+        FSheet->SetStyler(FStyler.get());
+      }
+      OpenNvStylerDesigner(FSheet->GetStyler());
+    });
+  }
 
   void BuildIn() {
     BuildSheet(*FSheet);
@@ -276,6 +306,8 @@ class TViewerWindow : public QMainWindow {
       std::cerr << "nvview: " << FileName << ": " << E.what() << "\n";
       return false;
     }
+    for (const std::string& Warning : Sheet->GetLoadWarnings())
+      std::cerr << "nvview: warning: " << FileName << ": " << EscapeBytes(Warning, 4096) << "\n";
     Bind(Sheet.get());
     FSheet = std::move(Sheet);
     FFileName = FileName;
@@ -339,8 +371,15 @@ int main(int argc, char** argv) {
       QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : Client, &Press);
     }
     QApplication::processEvents();
-    if (!Window.grab().save(QString::fromStdString(Shot))) {
-      std::cerr << "nvview: cannot write " << Shot << "\n";
+    // The picture replaces the file only once it is written whole.
+    try {
+      QPixmap Picture = Window.grab();
+      ReplaceFileAtomically(Shot, [&](const std::string& TempName) {
+        QByteArray Format = QFileInfo(QString::fromStdString(Shot)).suffix().toLatin1().toUpper();
+        return Picture.save(QString::fromStdString(TempName), Format.isEmpty() ? "PNG" : Format.constData());
+      });
+    } catch (const std::exception& E) {
+      std::cerr << "nvview: cannot write " << Shot << ": " << E.what() << "\n";
       return 1;
     }
     return 0;

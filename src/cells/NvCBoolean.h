@@ -9,7 +9,7 @@ namespace nv {
 // rectangle by the cell's layout. It is never edited in place (no editor class is registered for it); the
 // pane hands it double clicks and keys instead. Payload: a signed 32-bit integer, 1 or 0; a reader takes the
 // low byte of it, nonzero meaning true.
-class TNvCBoolean : public TNvCell {
+class NV_EXPORT TNvCBoolean : public TNvCell {
   friend class TNvCell;
 
  protected:

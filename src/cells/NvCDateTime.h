@@ -9,7 +9,7 @@ namespace nv {
 // the FormatDateTime language of the holder's Format, whose specifiers ignore letter case ("DD.MM.YY"); an
 // empty Format shows the short date and the long time, the time left out at midnight. Payload: the value as an
 // 8-byte IEEE double.
-class TNvCDateTime : public TNvCell {
+class NV_EXPORT TNvCDateTime : public TNvCell {
   friend class TNvCell;
 
  protected:

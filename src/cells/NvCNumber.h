@@ -10,7 +10,7 @@ namespace nv {
 // The common base of the numeric cells (not registered itself). The display text is the value, taken as a
 // real, in the FormatFloat language of the holder's Format; an empty Format gives the general form. "%" is a
 // literal there: 0.25 with "0%" shows "0%".
-class TNvCNumber : public TNvCell {
+class NV_EXPORT TNvCNumber : public TNvCell {
   friend class TNvCell;
 
  protected:
@@ -24,7 +24,7 @@ class TNvCNumber : public TNvCell {
 };
 
 // Payload: the value as a signed 32-bit integer.
-class TNvCInteger : public TNvCNumber {
+class NV_EXPORT TNvCInteger : public TNvCNumber {
   friend class TNvCell;
 
  protected:
@@ -45,7 +45,7 @@ class TNvCInteger : public TNvCNumber {
 };
 
 // Payload: the value as an 8-byte IEEE double.
-class TNvCDouble : public TNvCNumber {
+class NV_EXPORT TNvCDouble : public TNvCNumber {
   friend class TNvCell;
 
  protected:
@@ -67,7 +67,7 @@ class TNvCDouble : public TNvCNumber {
 };
 
 // Payload: the raw signed 64-bit count of ten-thousandths, never converted through a double.
-class TNvCCurrency : public TNvCNumber {
+class NV_EXPORT TNvCCurrency : public TNvCNumber {
   friend class TNvCell;
 
  protected:

@@ -39,7 +39,7 @@ class TNvPicture : public TPicture {
 // Shows no text: it draws its picture scaled with the view and placed in the text rectangle by the cell's
 // layout (natural size, fitted keeping proportions, or stretched, by the wrap mode). Never edited in place.
 // Payload: the picture serialization of TNvPicture.
-class TNvCPicture : public TNvCell {
+class NV_EXPORT TNvCPicture : public TNvCell {
   friend class TNvCell;
 
  protected:

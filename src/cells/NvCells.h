@@ -11,7 +11,7 @@ namespace nv {
 
 // A cell holding text. Its display text is the text laid into the Format edit mask, or the text itself
 // when Format is empty. Payload: the text as a stream string.
-class TNvCString : public TNvCell {
+class NV_EXPORT TNvCString : public TNvCell {
   friend class TNvCell;
 
  protected:
@@ -38,7 +38,7 @@ class TNvCString : public TNvCell {
 // CR LF; as an integer it is the index, which is not range-checked. The text inherited from the string cell
 // stays empty but keeps its place in the payload: that text, the index as a signed 32-bit integer, then the
 // list as text.
-class TNvCStrings : public TNvCString {
+class NV_EXPORT TNvCStrings : public TNvCString {
   friend class TNvCell;
 
  protected:

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,10 +44,10 @@
 
 namespace nv {
 
-namespace {
+const char* const NvIncludedGroupNames[NvIncludedGroupCount] = {"Control", "Layout", "Protect", "Showing",
+                                                                 "Color",   "Font",   "Border",  "Frame"};
 
-const char* const GroupNames[] = {"Control", "Layout", "Protect", "Showing", "Color", "Font", "Border", "Frame"};
-constexpr int IncludedGroups = 8;  // prControl .. prFrame
+namespace {
 
 // Tabs at least 60 pixels wide, wider where the caption needs it.
 class TNvTabBar : public QTabBar {
@@ -56,6 +57,12 @@ class TNvTabBar : public QTabBar {
     QSize S = QTabBar::tabSizeHint(Index);
     S.setWidth(std::max(S.width(), 60));
     return S;
+  }
+  // The size the tab takes when shown, whether it is shown now or not.
+  QSize FullTabSize(int Index) const {
+    QSize S = fontMetrics().size(Qt::TextShowMnemonic, tabText(Index));
+    int Padding = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this);
+    return {std::max(S.width() + Padding, 60), S.height()};
   }
 };
 
@@ -220,6 +227,18 @@ void TNvColorField::mousePressEvent(QMouseEvent* Event) {
   QFrame::mousePressEvent(Event);
 }
 
+void TNvColorField::keyPressEvent(QKeyEvent* Event) {
+  // The keys that open a drop-down list open the palette.
+  int Key = Event->key();
+  bool Opens = Key == Qt::Key_Space || Key == Qt::Key_F4 || (Key == Qt::Key_Down && (Event->modifiers() & Qt::AltModifier));
+  if (Opens && OnDropDown) {
+    Event->accept();
+    OnDropDown(this);
+    return;
+  }
+  QFrame::keyPressEvent(Event);
+}
+
 TNvBordersBox::TNvBordersBox(QWidget* Parent) : QWidget(Parent) {
   setFixedSize(130, 91);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -285,11 +304,23 @@ TNvCellDesigner::TNvCellDesigner(QWidget* Parent) : QDialog(Parent) {
   connect(FApply, &QPushButton::clicked, this, &TNvCellDesigner::BApplyClick);
   connect(FCancel, &QPushButton::clicked, this, [this] { done(2); });
 
+  FitClientSize();  // with every control of every kind of holder shown
+  CBMerged->hide();
   FormCreate();
-  setFixedSize(sizeHint().expandedTo(QSize(364, 324)));
 }
 
 TNvCellDesigner::~TNvCellDesigner() = default;
+
+void TNvCellDesigner::FitClientSize() {
+  // The stated client size, or what the controls need with a larger font.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  // Every tab shows its whole caption, the hidden ones included (the Based On tab appears with a source).
+  int Tabs = 0;
+  for (int I = 0; I < FPages->count(); ++I) Tabs += static_cast<TNvTabBar*>(FPages->tabBar())->FullTabSize(I).width();
+  FPages->setMinimumWidth(Tabs + 8);
+  setFixedSize(minimumSizeHint().expandedTo(QSize(364, 324)));
+}
 
 void TNvCellDesigner::BuildControlPage() {
   FControlPage = new QWidget;
@@ -322,8 +353,8 @@ void TNvCellDesigner::BuildControlPage() {
   CellFormats->GetSimpleList()->setMinimumHeight(3 * fontMetrics().height());
   F->addLayout(MaskColumn, 1, 1);
   G->addWidget(PanelFormat, 2, 0, 1, 2);
-  G->setRowStretch(1, 1);
-  G->setRowStretch(2, 1);
+  G->setRowStretch(1, 3);
+  G->setRowStretch(2, 2);
   FPages->addTab(FControlPage, "Control");
 
   connect(CellClasses, &QListWidget::currentRowChanged, this, [this](int Row) {
@@ -372,7 +403,6 @@ void TNvCellDesigner::BuildLayoutPage() {
   CBMerged = new QCheckBox("&Merged", Diverse);
   CBMerged->setObjectName("CBMerged");
   CBMerged->setTristate(true);
-  CBMerged->hide();
   D->addWidget(Protect);
   D->addWidget(Hidden);
   D->addWidget(CBMerged);
@@ -582,13 +612,20 @@ void TNvCellDesigner::BuildBorderPage() {
   Right->addLayout(Presets, 5, 0);
   Right->setRowStretch(6, 1);
   B->addLayout(Right, 0, 2, 2, 1);
+  // Tab goes round the side buttons as they stand: down the left column, then along the row under the box.
+  QWidget* Order[] = {FSideButtons[sTop],  FSideButtons[sHInside], FSideButtons[sBottom],
+                      FSideButtons[sBias1], FSideButtons[sLeft],   FSideButtons[sVInside],
+                      FSideButtons[sRight], FSideButtons[sBias2],  PanelLColor};
+  for (size_t K = 1; K < std::size(Order); ++K) setTabOrder(Order[K - 1], Order[K]);
   B->setColumnStretch(3, 1);
   V->addWidget(BorderGroup);
 
   FrameGroup = new QGroupBox("Frame ", FBorderPage);
   FrameGroup->setObjectName("FrameGroup");
-  auto* F = new QHBoxLayout(FrameGroup);
+  auto* FrameRows = new QVBoxLayout(FrameGroup);
+  auto* F = new QHBoxLayout;
   F->setSpacing(2);
+  FrameRows->addLayout(F);
   FFrameGroup = new QButtonGroup(this);
   auto* NoFrame = new QToolButton(FrameGroup);
   NoFrame->setText("No Frame");
@@ -606,14 +643,16 @@ void TNvCellDesigner::BuildBorderPage() {
     FFrameGroup->addButton(FFrameButtons[I], I);
   }
   connect(FFrameGroup, &QButtonGroup::idClicked, this, &TNvCellDesigner::SelectFrame);
-  F->addSpacing(8);
+  F->addStretch(1);
   PanelGColor = new TNvColorField(FrameGroup);
   PanelGColor->setObjectName("PanelGColor");
   PanelGColor->SetColor(clBlack);
   LabelGColor = new QLabel("Grid Lines Color", FrameGroup);
-  LabelGColor->setWordWrap(true);
-  F->addWidget(LabelGColor, 1);
-  F->addWidget(PanelGColor);
+  auto* GridLines = new QHBoxLayout;
+  GridLines->addWidget(LabelGColor);
+  GridLines->addWidget(PanelGColor);
+  GridLines->addStretch(1);
+  FrameRows->addLayout(GridLines);
   V->addWidget(FrameGroup);
   V->addStretch(1);
   FPages->addTab(FBorderPage, "Border");
@@ -643,7 +682,7 @@ void TNvCellDesigner::BuildBasedOnPage() {
   auto* I = new QVBoxLayout(Includes);
   CBStyleProps = new QListWidget(Includes);
   CBStyleProps->setObjectName("CBStyleProps");
-  for (const char* Name : GroupNames) {
+  for (const char* Name : NvIncludedGroupNames) {
     auto* Item = new QListWidgetItem(Name, CBStyleProps);
     Item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     Item->setCheckState(Qt::Unchecked);
@@ -1098,7 +1137,7 @@ void TNvCellDesigner::LBStylesClick() {
   QListWidgetItem* Item = LBStyles->currentItem();
   if (!Item) return;
   auto* Style = reinterpret_cast<TNvProStyle*>(Item->data(Qt::UserRole).value<quintptr>());
-  for (int I = 0; I < IncludedGroups; ++I)
+  for (int I = 0; I < NvIncludedGroupCount; ++I)
     CBStyleProps->item(I)->setCheckState(!Style || Style->HasProp(static_cast<TNvProp>(I)) ? Qt::Checked : Qt::Unchecked);
   if (!FLoading) AddChange(prBasedOn);
 }

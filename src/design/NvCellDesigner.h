@@ -40,6 +40,10 @@ class TFontBox;
 class TFontSizeBox;
 class TFontOutlineBox;
 
+// The property groups a style can include, prControl to prFrame, and their captions in the check lists.
+constexpr int NvIncludedGroupCount = 8;
+extern const char* const NvIncludedGroupNames[NvIncludedGroupCount];
+
 // A panel showing a color, with a small drop-down arrow inside it. A press on the panel or the arrow runs
 // OnDropDown; the form opens its pop-up palette for the field. OnExit runs when the pop-up palette changed
 // the field's color (the sender is then null).
@@ -51,6 +55,7 @@ class TNvColorField : public QFrame {
  protected:
   void paintEvent(QPaintEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
 
  public:
   std::function<void(QObject* Sender)> OnDropDown;
@@ -188,6 +193,8 @@ class TNvCellDesigner : public QDialog {
   // The holder's pages: from the Control page to the last.
   int FirstSourcePage() const;
   void EnablePages(bool Enable);
+  // A fixed size: 364 x 324 client pixels, more where the controls need it.
+  void FitClientSize();
 
   // The platform color dialog preset to Color; true and the chosen color when confirmed.
   virtual bool ExecuteColorDialog(TColor& Color);
@@ -218,6 +225,8 @@ class TNvCellDesigner : public QDialog {
   QToolButton* GetSideButton(TNvSide Side) const { return FSideButtons[Side]; }
 
   void BApplyClick();
+  // Escape and the window's close button cancel, with the modal result of Cancel.
+  void reject() override { done(2); }
 };
 
 // Runs the dialog modally on Source; true when it was closed with OK.

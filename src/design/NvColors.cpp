@@ -56,6 +56,7 @@ const TNvPalette& DefaultGlobalColors() { return DefaultPalette; }
 TColorBox::TColorBox(QWidget* Parent) : QWidget(Parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // the geometry of the entries follows the size
   resize(DefaultWidth, DefaultHeight);
   SetGlobal(true);
 }

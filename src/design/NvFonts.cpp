@@ -4,12 +4,14 @@
 #include "design/NvFonts.h"
 
 #include <QFontDatabase>
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpressionValidator>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <climits>
@@ -60,9 +62,9 @@ class TFontItemDelegate : public QStyledItemDelegate {
     bool Selected = Opt.state & QStyle::State_Selected;
     Painter->fillRect(Opt.rect, Selected ? Pal.highlight() : Pal.base());
     uint32_t Tag = Index.data(Qt::UserRole).toUInt();
-    if (Tag & NvTrueTypeTag)
-      Painter->drawPixmap(Opt.rect.topLeft(), TrueTypeGlyph(Painter->device()->devicePixelRatioF()));
-    Painter->setPen(Selected ? Pal.highlightedText().color() : Pal.text().color());
+    QColor Ink = Selected ? Pal.highlightedText().color() : Pal.text().color();
+    if (Tag & NvTrueTypeTag) Painter->drawPixmap(Opt.rect.topLeft(), TrueTypeGlyph(Painter->device()->devicePixelRatioF(), Ink));
+    Painter->setPen(Ink);
     Painter->setFont(Opt.font);
     QRect Text = Opt.rect.adjusted(20, 0, 0, 0);
     Painter->drawText(Text, Qt::AlignLeft | Qt::AlignVCenter, Opt.fontMetrics.elidedText(Opt.text, Qt::ElideRight, Text.width()));
@@ -80,7 +82,7 @@ const std::vector<TNvFontEntry>& GlobalFonts() {
   return List;
 }
 
-QPixmap TrueTypeGlyph(qreal DevicePixelRatio) {
+QPixmap TrueTypeGlyph(qreal DevicePixelRatio, const QColor& Ink) {
   if (DevicePixelRatio < 1) DevicePixelRatio = 1;
   QPixmap Glyph(QSize(20, 12) * DevicePixelRatio);
   Glyph.setDevicePixelRatio(DevicePixelRatio);
@@ -93,7 +95,7 @@ QPixmap TrueTypeGlyph(qreal DevicePixelRatio) {
     P.fillRect(QRectF(X + 3, Y, 2, 8), Color);
   };
   DrawT(3, 1, QColor(128, 128, 128));
-  DrawT(7, 3, QColor(0, 0, 0));
+  DrawT(7, 3, Ink);
   return Glyph;
 }
 
@@ -104,6 +106,8 @@ TProPickBox::TProPickBox(QWidget* Parent) : QComboBox(Parent) {
   setMaxVisibleItems(8);
   connect(this, &QComboBox::activated, this, &TProPickBox::Picked);
 }
+
+TProPickBox::~TProPickBox() { delete FSimpleList; }
 
 void TProPickBox::SetStyle(TComboBoxStyle Value) {
   FStyle = Value;
@@ -203,6 +207,39 @@ void TProPickBox::showPopup() {
   if (FStyle != csSimple) QComboBox::showPopup();
 }
 
+void TProPickBox::paintEvent(QPaintEvent* Event) {
+  if (FStyle != csSimple) {
+    QComboBox::paintEvent(Event);
+    return;
+  }
+  QPainter P(this);
+  QStyleOptionFrame Opt;
+  Opt.initFrom(this);
+  Opt.rect = rect();
+  Opt.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &Opt, this);
+  Opt.midLineWidth = 0;
+  Opt.state |= QStyle::State_Sunken;
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &Opt, &P, this);
+}
+
+void TProPickBox::PlaceSimpleEdit() {
+  if (FStyle != csSimple || !lineEdit()) return;
+  QStyleOptionFrame Opt;
+  Opt.initFrom(this);
+  int Frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &Opt, this);
+  lineEdit()->setGeometry(rect().adjusted(Frame + 1, Frame, -Frame - 1, -Frame));
+}
+
+void TProPickBox::resizeEvent(QResizeEvent* Event) {
+  QComboBox::resizeEvent(Event);
+  PlaceSimpleEdit();
+}
+
+void TProPickBox::showEvent(QShowEvent* Event) {
+  QComboBox::showEvent(Event);
+  PlaceSimpleEdit();
+}
+
 void TProPickBox::keyPressEvent(QKeyEvent* Event) {
   int Key = Event->key();
   if (Key == Qt::Key_F4) {  // the extended keyboard interface: Down opens the list, F4 does not
@@ -258,8 +295,16 @@ TFontBox::~TFontBox() {
 }
 
 void TFontBox::CreateList() {
+  int Widest = 0;
+  QFontMetrics Metrics(font());
   for (const TNvFontEntry& E : GlobalFonts())
-    if (!FTTOnly || (E.Tag & NvTrueTypeTag)) addItem(QString::fromStdString(E.Name), QVariant(E.Tag));
+    if (!FTTOnly || (E.Tag & NvTrueTypeTag)) {
+      QString Name = QString::fromStdString(E.Name);
+      addItem(Name, QVariant(E.Tag));
+      Widest = std::max(Widest, Metrics.horizontalAdvance(Name));
+    }
+  // The open list shows whole names, wider than the box where it must be.
+  view()->setMinimumWidth(Widest + 20 + 8 + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 uint32_t TFontBox::GetItemTag(int Index) const {
@@ -345,6 +390,8 @@ void TFontSizeBox::Change() {
     bool Ok = false;
     int Value = Text.toInt(&Ok);
     SetSize(Ok ? Value : MaxFontSize);  // digits only, so a failed conversion is a number too large
+    // A size that was already current but typed out of range still shows as the size it became.
+    if (QString::number(FFontSize) != Text) SetText(QString::number(FFontSize));
   }
   TProPickBox::Change();
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QListView>
 #include <QPointer>
 #include <functional>
 #include <string>
@@ -16,7 +17,8 @@
 
 #include "platform/Font.h"
 
-class QListView;
+class QColor;
+
 class QPixmap;
 
 namespace nv {
@@ -42,13 +44,13 @@ constexpr uint32_t NvTrueTypeTag = 0x10000;
 // The font families of the screen sorted ignoring letter case, without duplicates and without "Default";
 // built on first use (a QGuiApplication must exist) and kept for the life of the program.
 const std::vector<TNvFontEntry>& GlobalFonts();
-// The 20 x 12 mark of an outline family, for a device pixel ratio.
-QPixmap TrueTypeGlyph(qreal DevicePixelRatio);
+// The 20 x 12 mark of an outline family, for a device pixel ratio, its front letter in Ink.
+QPixmap TrueTypeGlyph(qreal DevicePixelRatio, const QColor& Ink);
 
 class TProPickBox : public QComboBox {
   Q_OBJECT
   TComboBoxStyle FStyle = csDropDown;
-  QListView* FSimpleList = nullptr;  // csSimple only; owned by the form it is placed on (or by this box)
+  QPointer<QListView> FSimpleList;  // csSimple only; placed on the box's form, destroyed with the box
   int FChanging = 0;                 // Change is running: the edits it makes are not the user's
 
   void TextEdited(const QString& Text);
@@ -68,11 +70,17 @@ class TProPickBox : public QComboBox {
   void DestroyWnd();
   void RecreateWnd();
   void keyPressEvent(QKeyEvent* Event) override;
+  // A csSimple box is drawn as an edit field: its list is always open below it, so it has no arrow.
+  void paintEvent(QPaintEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
+  void PlaceSimpleEdit();
   // Sets the edit text without running Change; the caret goes to the end.
   void SetTextQuietly(const QString& Text);
 
  public:
   explicit TProPickBox(QWidget* Parent = nullptr);
+  ~TProPickBox() override;
 
   // The user changed the text or picked an item.
   virtual void Change();

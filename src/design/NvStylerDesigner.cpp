@@ -20,14 +20,10 @@
 namespace nv {
 
 namespace {
-const char* const GroupNames[] = {"Control", "Layout", "Protect", "Showing", "Color", "Font", "Border", "Frame"};
-constexpr int IncludedGroups = 8;  // prControl .. prFrame
 const char* const Caption = "NvStyler Designer";
 }  // namespace
 
 TNvStylerDesigner::TNvStylerDesigner(QWidget* Parent) : TNvCellDesigner(Parent) {
-  setMinimumSize(0, 0);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   FStylePage = new QWidget;
   auto* G = new QGridLayout(FStylePage);
   Styles = new TPickBox(FStylePage);
@@ -62,12 +58,15 @@ TNvStylerDesigner::TNvStylerDesigner(QWidget* Parent) : TNvCellDesigner(Parent) 
   I->setContentsMargins(4, 4, 4, 4);
   CBProps = new QListWidget(FIncludes);
   CBProps->setObjectName("CBProps");
-  for (const char* Name : GroupNames) {
+  for (const char* Name : NvIncludedGroupNames) {
     auto* Item = new QListWidgetItem(Name, CBProps);
     Item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     Item->setCheckState(Qt::Unchecked);
   }
   I->addWidget(CBProps);
+  // All eight groups in view without scrolling.
+  CBProps->setMinimumHeight(NvIncludedGroupCount * CBProps->sizeHintForRow(0) + 2 * CBProps->frameWidth() + 2);
+  CBProps->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FIncludes->hide();
   G->addWidget(FIncludes, 3, 1, 2, 1);
   G->setRowStretch(4, 1);
@@ -76,6 +75,9 @@ TNvStylerDesigner::TNvStylerDesigner(QWidget* Parent) : TNvCellDesigner(Parent) 
   FPages->insertTab(0, FStylePage, "Style");
   FPages->setCurrentIndex(0);
 
+  // The Style page's controls in reading order, then the dialog's buttons.
+  QWidget* Order[] = {Styles, BAdd, BDelete, BRename, CBProps, FOK, FCancel, FApply};
+  for (size_t K = 1; K < std::size(Order); ++K) setTabOrder(Order[K - 1], Order[K]);
   // The Add button takes Enter from the style box.
   FOK->setDefault(false);
   FOK->setAutoDefault(false);
@@ -92,7 +94,9 @@ TNvStylerDesigner::TNvStylerDesigner(QWidget* Parent) : TNvCellDesigner(Parent) 
   });
 
   SetSource(nullptr);
-  setFixedSize(sizeHint().expandedTo(QSize(364, 324)));
+  FIncludes->show();  // the size leaves room for the group that a picked style shows
+  FitClientSize();
+  FIncludes->hide();
 }
 
 // --- the style list
@@ -207,7 +211,7 @@ void TNvStylerDesigner::SetChanges(TNvProps Value) {
   TNvCellDesigner::SetChanges(Value);
   auto* Style = dynamic_cast<TNvProStyle*>(FSource);
   ++FTicking;
-  for (int I = 0; I < IncludedGroups; ++I) {
+  for (int I = 0; I < NvIncludedGroupCount; ++I) {
     auto P = static_cast<TNvProp>(I);
     bool Ticked = Value.Contains(P) || (Style && Style->HasProp(P));
     CBProps->item(I)->setCheckState(Ticked ? Qt::Checked : Qt::Unchecked);
@@ -216,7 +220,7 @@ void TNvStylerDesigner::SetChanges(TNvProps Value) {
 }
 
 void TNvStylerDesigner::CBPropsClickCheck(int Index, bool Ticked) {
-  if (Index < 0 || Index >= IncludedGroups || !FSource) return;
+  if (Index < 0 || Index >= NvIncludedGroupCount || !FSource) return;
   auto P = static_cast<TNvProp>(Index);
   if (Ticked) {
     SetChanges(FChanges + P);

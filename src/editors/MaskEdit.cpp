@@ -41,7 +41,16 @@ bool IsTyped(const QKeyEvent* Event) {
 
 }  // namespace
 
-TMaskEdit::TMaskEdit(QWidget* Parent) : QLineEdit(Parent) {}
+TMaskEdit::TMaskEdit(QWidget* Parent) : QLineEdit(Parent) {
+  connect(this, &QLineEdit::textChanged, this, [this] { TextSet(); });
+}
+
+void TMaskEdit::TextSet() {
+  if (FShowing || !FMask.IsMasked()) return;
+  const int32_t Caret = GetSelStart();
+  SyncMask();
+  ShowMask(std::min(Caret, FMask.GetLength()));
+}
 
 // --- positions
 
@@ -88,34 +97,33 @@ std::string TMaskEdit::GetText(bool WithLiterals) const {
   return FMask.GetText(WithLiterals);
 }
 
-void TMaskEdit::SetText(const std::string& Value) {
-  FUndo.clear();
-  FRedo.clear();
-  if (!FMask.IsMasked()) {
-    setText(ToQ(Value));
-    return;
-  }
-  FMask.SetText(Value);
-  ShowMask(0);
-}
-
-std::string TMaskEdit::GetEditText() const { return QLineEdit::text().toStdString(); }
-
-void TMaskEdit::SetEditText(const std::string& Text) {
+void TMaskEdit::Replace(const std::string& Text, bool AsEditText) {
   FUndo.clear();
   FRedo.clear();
   if (!FMask.IsMasked()) {
     setText(ToQ(Text));
     return;
   }
-  FMask.SetEditText(Text);
+  if (AsEditText)
+    FMask.SetEditText(Text);
+  else
+    FMask.SetText(Text);
   ShowMask(0);
 }
 
+void TMaskEdit::SetText(const std::string& Value) { Replace(Value, false); }
+
+std::string TMaskEdit::GetEditText() const { return QLineEdit::text().toStdString(); }
+
+void TMaskEdit::SetEditText(const std::string& Text) { Replace(Text, true); }
+
 void TMaskEdit::ShowMask(int32_t Caret) {
   const QString T = ToQ(FMask.GetEditText());
+  const bool Was = FShowing;
+  FShowing = true;
   if (T != QLineEdit::text()) setText(T);
   setCursorPosition(Utf16Index(T, Caret));
+  FShowing = Was;
 }
 
 void TMaskEdit::SyncMask() {
@@ -198,25 +206,21 @@ void TMaskEdit::MaskedPaste() {
   if (!Text.isEmpty()) TypeText(Text);
 }
 
-void TMaskEdit::MaskedUndo() {
-  if (FUndo.empty()) return;
-  FRedo.push_back({QLineEdit::text(), GetSelStart()});
-  const TUndoStep Step = FUndo.back();
-  FUndo.pop_back();
+void TMaskEdit::Restore(std::vector<TUndoStep>& From, std::vector<TUndoStep>& To) {
+  if (From.empty()) return;
+  To.push_back({QLineEdit::text(), GetSelStart()});
+  const TUndoStep Step = From.back();
+  From.pop_back();
+  FShowing = true;
   setText(Step.EditText);
+  FShowing = false;
   SyncMask();
   SetSel(Step.Caret, 0);
 }
 
-void TMaskEdit::MaskedRedo() {
-  if (FRedo.empty()) return;
-  FUndo.push_back({QLineEdit::text(), GetSelStart()});
-  const TUndoStep Step = FRedo.back();
-  FRedo.pop_back();
-  setText(Step.EditText);
-  SyncMask();
-  SetSel(Step.Caret, 0);
-}
+void TMaskEdit::MaskedUndo() { Restore(FUndo, FRedo); }
+
+void TMaskEdit::MaskedRedo() { Restore(FRedo, FUndo); }
 
 // --- events
 
@@ -254,12 +258,14 @@ void TMaskEdit::keyPressEvent(QKeyEvent* Event) {
     // Navigation, selection, copying and the keys QLineEdit passes on. Any other change of the text (a
     // platform's line-editing shortcut) would break the mask and is taken back.
     const QString Before = QLineEdit::text();
+    FShowing = true;
     QLineEdit::keyPressEvent(Event);
     if (QLineEdit::text() != Before) {
       const int32_t Caret = GetSelStart();
       setText(Before);
       SetSel(std::min(Caret, FMask.GetLength()), 0);
     }
+    FShowing = false;
     return;
   }
   Event->accept();

@@ -31,18 +31,25 @@ class TMaskEdit : public QLineEdit {
   TEditMask FMask;
   std::vector<TUndoStep> FUndo;  // states before each change, the latest last
   std::vector<TUndoStep> FRedo;
+  bool FShowing = false;  // the edit is writing the mask's text itself
 
   void PushUndo();
+  // A new text from the program (a value by the mask's rule, or an edit text): no undo reaches before it.
+  void Replace(const std::string& Text, bool AsEditText);
   // The display and the caret after a change of the mask's characters.
   void ShowMask(int32_t Caret);
   // Copies the displayed text into the mask (the display is the truth between changes).
   void SyncMask();
+  // A text set from outside (QLineEdit::setText) goes through the mask as well.
+  void TextSet();
   // Blanks the selected positions and returns the caret (the start of the selection, or the caret).
   int32_t ClearSelection();
   void TypeText(const QString& Text);
   void MaskedCut();
   void MaskedPaste();
   void MaskedDelete();
+  // Takes the last state of From back, keeping the present one in To.
+  void Restore(std::vector<TUndoStep>& From, std::vector<TUndoStep>& To);
   void MaskedUndo();
   void MaskedRedo();
 

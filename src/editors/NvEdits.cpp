@@ -22,23 +22,14 @@ namespace nv {
 
 // --- start-up
 
-namespace {
-
-template <class T>
-void* MakeEditor(void* Owner) {
-  return static_cast<QWidget*>(new T(static_cast<QWidget*>(Owner)));
-}
-
-}  // namespace
-
 void NvEditorsStartup() {
   // The factories in the order of the registrations (the cell layer's NvRegisterBuiltIns names the same
   // records in the same order): the single-line editors and the memo, then the others.
-  NvMaskEditClass()->CreateEditor = &MakeEditor<TNvMaskEdit>;
-  NvMemoClass()->CreateEditor = &MakeEditor<TNvMemo>;
-  NvPickEditClass()->CreateEditor = &MakeEditor<TNvPickEdit>;
-  NvNumEditClass()->CreateEditor = &MakeEditor<TNvNumEdit>;
-  NvSpinNumEditClass()->CreateEditor = &MakeEditor<TNvSpinNumEdit>;
+  NvMaskEditClass()->CreateEditor = &NvMakeEditor<TNvMaskEdit>;
+  NvMemoClass()->CreateEditor = &NvMakeEditor<TNvMemo>;
+  NvPickEditClass()->CreateEditor = &NvMakeEditor<TNvPickEdit>;
+  NvNumEditClass()->CreateEditor = &NvMakeEditor<TNvNumEdit>;
+  NvSpinNumEditClass()->CreateEditor = &NvMakeEditor<TNvSpinNumEdit>;
   NvEditorsExStartup();
   NvCellsInitialize();
   NvManager();
@@ -59,6 +50,27 @@ QString NvLinesToEditor(const std::string& Text) {
   S.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   S.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return S;
+}
+
+QStringList NvStringsToQt(const TStrings& Strings) {
+  QStringList Lines;
+  Lines.reserve(Strings.Count());
+  for (int I = 0; I < Strings.Count(); ++I) Lines << QString::fromStdString(Strings.GetStrings(I));
+  return Lines;
+}
+
+QString NvCellLines(TNvCell* Cell) {
+  if (auto* List = dynamic_cast<TStrings*>(Cell->GetObject())) return NvStringsToQt(*List).join(QLatin1Char('\n'));
+  return NvLinesToEditor(Cell->GetValue().AsString());
+}
+
+Qt::Alignment NvQtAlignment(THorzAlign A) {
+  return A == haRight ? Qt::AlignRight : A == haCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+bool NvIsLineBreakKey(const QKeyEvent& Key) {
+  return (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter) &&
+         (Key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
 }
 
 std::string NvEditorToLines(const QString& Text) {
@@ -151,7 +163,15 @@ void TNvMaskEdit::SaveCell(TNvCellMessage& Message) {
 }
 
 void TNvMaskEdit::Layout(const TNvLayoutMessage& Message) {
-  if (Message.Layout) SetAlign(Message.Layout->HorzAlign);
+  if (!Message.Layout) return;
+  // The text stays where the cell showed it: the vertical alignment too, so that opening does not move it.
+  const TVertAlign V = Message.Layout->VertAlign;
+  const Qt::Alignment Vert = V == vaTop ? Qt::AlignTop : V == vaBottom ? Qt::AlignBottom : Qt::AlignVCenter;
+  if (Vert != FVertAlign) {
+    FVertAlign = Vert;
+    ApplyAlignment();
+  }
+  SetAlign(Message.Layout->HorzAlign);
 }
 
 void TNvMaskEdit::Validate(TNvCellMessage& Message) {
@@ -179,8 +199,12 @@ void TNvMaskEdit::ManageColors() {
 void TNvMaskEdit::SetAlign(THorzAlign Value) {
   if (Value == FHorzAlign) return;
   FHorzAlign = Value;
-  const Qt::Alignment H = Value == haRight ? Qt::AlignRight : Value == haCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-  setAlignment(H | Qt::AlignVCenter);
+  ApplyAlignment();
+}
+
+void TNvMaskEdit::ApplyAlignment() {
+  const THorzAlign A = FHorzAlign;
+  setAlignment(NvQtAlignment(A) | FVertAlign);
 }
 
 // --- numeric editor
@@ -275,7 +299,8 @@ void TNvNumEdit::keyPressEvent(QKeyEvent* Event) {
 double TNvNumEdit::ReadText() const {
   const std::string S = FilterChars(GetText(), CharSet(FIsInteger, true, false));
   if (S.empty()) return 0;
-  if (FIsInteger) return StrToInt(S);
+  // Integer mode serves double and currency cells too: their values may pass the 32-bit integers.
+  if (FIsInteger) return static_cast<double>(StrToInt64(S));
   return StrToFloat(S);
 }
 
@@ -416,13 +441,7 @@ bool TNvMemo::event(QEvent* Event) {
     case NvLoadCell: {
       auto* M = static_cast<TNvCellMessage*>(Event);
       if (!M->Cell) return true;
-      if (auto* List = dynamic_cast<TStrings*>(M->Cell->GetObject())) {
-        QStringList Lines;
-        for (int I = 0; I < List->Count(); ++I) Lines << QString::fromStdString(List->GetStrings(I));
-        setPlainText(Lines.join(QLatin1Char('\n')));
-      } else {
-        setPlainText(NvLinesToEditor(M->Cell->GetValue().AsString()));
-      }
+      setPlainText(NvCellLines(M->Cell));
       QTimer::singleShot(0, this, [this] {
         QTextCursor C = textCursor();
         C.clearSelection();
@@ -438,17 +457,14 @@ bool TNvMemo::event(QEvent* Event) {
     case NvLayout: {
       auto* M = static_cast<TNvLayoutMessage*>(Event);
       if (!M->Layout) return true;
-      const THorzAlign A = M->Layout->HorzAlign;
       QTextOption Option = document()->defaultTextOption();
-      Option.setAlignment(A == haRight ? Qt::AlignRight : A == haCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+      Option.setAlignment(NvQtAlignment(M->Layout->HorzAlign));
       document()->setDefaultTextOption(Option);
       return true;
     }
     case NvWantKey: {
       auto* M = static_cast<TNvKeyMessage*>(Event);
-      const bool Break = M->Key && (M->Key->key() == Qt::Key_Return || M->Key->key() == Qt::Key_Enter) &&
-                         (M->Key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
-      M->Result = Break ? 1 : 0;
+      M->Result = M->Key && NvIsLineBreakKey(*M->Key) ? 1 : 0;
       return true;
     }
     default:
@@ -457,8 +473,7 @@ bool TNvMemo::event(QEvent* Event) {
 }
 
 void TNvMemo::keyPressEvent(QKeyEvent* Event) {
-  if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
-      (Event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+  if (NvIsLineBreakKey(*Event)) {
     insertPlainText(QStringLiteral("\n"));
     Event->accept();
     return;

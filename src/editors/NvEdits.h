@@ -21,10 +21,19 @@
 
 namespace nv {
 
+class TNvCell;
+
 // Links every editor class of the library to its class-info record (the records' CreateEditor factories), in
 // the order of the start-up registrations that fix the editor indexes cells store, and makes sure the
 // registry exists. Idempotent; a grid calls it when it is made.
 void NvEditorsStartup();
+
+// The factory of an editor class record for a QWidget class T constructed from its parent widget; a program
+// registering an editor class of its own fills its record's CreateEditor with it.
+template <class T>
+void* NvMakeEditor(void* Owner) {
+  return static_cast<QWidget*>(new T(static_cast<QWidget*>(Owner)));
+}
 
 // The masked editor: a borderless TMaskEdit whose mask is the cell's Format (a string cell's format is an
 // edit mask). Validation happens only when the grid asks (NvValidate), never when the editor loses the focus:
@@ -37,6 +46,7 @@ class TNvMaskEdit : public TMaskEdit {
   TColor FNormalColor = clWindowText;
   TColor FErrorColor = clRed;
   THorzAlign FHorzAlign = haLeft;
+  Qt::Alignment FVertAlign = Qt::AlignVCenter;  // from the cell's layout
   // The text color that ManageColors last showed for an error, so that a load after an invalid input reads
   // the normal color back instead of the error color (-1: none shown).
   TColor FShownError = -1;
@@ -60,6 +70,7 @@ class TNvMaskEdit : public TMaskEdit {
   // Removes the selection once the events of the current step have run (the grid may select all and type
   // a character right after the load; the removal then finds the caret after that character).
   void PostDeselect();
+  void ApplyAlignment();
 
  public:
   explicit TNvMaskEdit(QWidget* Parent = nullptr);
@@ -190,6 +201,8 @@ class TNvPickList : public QListWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* Event) override;
+  // The item under the mouse becomes current, as in any drop-down list.
+  void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
   // While the list is shown: a press on any other widget closes it without taking an item.
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -312,5 +325,11 @@ class TNvMemo : public QPlainTextEdit {
 // Editors keep the line breaks of a cell's text: CR LF, LF and CR all split lines.
 QString NvLinesToEditor(const std::string& Text);
 std::string NvEditorToLines(const QString& Text);
+// The lines of a string list, and of a cell: its string list when its value has one, else its text.
+QStringList NvStringsToQt(const TStrings& Strings);
+QString NvCellLines(TNvCell* Cell);
+Qt::Alignment NvQtAlignment(THorzAlign Align);
+// Shift+Enter and Ctrl+Enter: the line break of the multi-line editors, whose plain Enter is the grid's.
+bool NvIsLineBreakKey(const QKeyEvent& Key);
 
 }  // namespace nv

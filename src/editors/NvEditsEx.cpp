@@ -22,25 +22,6 @@ namespace nv {
 
 namespace {
 
-template <class T>
-void* MakeEditor(void* Owner) {
-  return static_cast<QWidget*>(new T(static_cast<QWidget*>(Owner)));
-}
-
-// The lines of a string-list value, or of the value's text.
-QString CellLines(TNvCell* Cell) {
-  if (auto* List = dynamic_cast<TStrings*>(Cell->GetObject())) {
-    QStringList Lines;
-    for (int I = 0; I < List->Count(); ++I) Lines << QString::fromStdString(List->GetStrings(I));
-    return Lines.join(QLatin1Char('\n'));
-  }
-  return NvLinesToEditor(Cell->GetValue().AsString());
-}
-
-Qt::Alignment ToQtAlignment(THorzAlign A) {
-  return A == haRight ? Qt::AlignRight : A == haCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-}
-
 double CellDateTime(TNvCell* Cell) {
   try {
     return Cell->GetValue().AsDouble();
@@ -52,10 +33,10 @@ double CellDateTime(TNvCell* Cell) {
 }  // namespace
 
 void NvEditorsExStartup() {
-  NvRichEditClass()->CreateEditor = &MakeEditor<TNvRichEdit>;
-  NvDateEditClass()->CreateEditor = &MakeEditor<TNvDateEdit>;
-  NvTimeEditClass()->CreateEditor = &MakeEditor<TNvTimeEdit>;
-  NvListBoxClass()->CreateEditor = &MakeEditor<TNvListBox>;
+  NvRichEditClass()->CreateEditor = &NvMakeEditor<TNvRichEdit>;
+  NvDateEditClass()->CreateEditor = &NvMakeEditor<TNvDateEdit>;
+  NvTimeEditClass()->CreateEditor = &NvMakeEditor<TNvTimeEdit>;
+  NvListBoxClass()->CreateEditor = &NvMakeEditor<TNvListBox>;
 }
 
 // --- dates and times at the Qt boundary
@@ -220,7 +201,7 @@ bool TNvRichEdit::event(QEvent* Event) {
       auto* M = static_cast<TNvCellMessage*>(Event);
       clear();
       if (!M->Cell) return true;
-      setPlainText(CellLines(M->Cell));
+      setPlainText(NvCellLines(M->Cell));
       QTextCursor C = textCursor();
       C.movePosition(QTextCursor::End);
       setTextCursor(C);
@@ -234,7 +215,7 @@ bool TNvRichEdit::event(QEvent* Event) {
     case NvLayout: {
       auto* M = static_cast<TNvLayoutMessage*>(Event);
       if (!M->Layout) return true;
-      const Qt::Alignment A = ToQtAlignment(M->Layout->HorzAlign);
+      const Qt::Alignment A = NvQtAlignment(M->Layout->HorzAlign);
       QTextOption Option = document()->defaultTextOption();
       Option.setAlignment(A);
       document()->setDefaultTextOption(Option);
@@ -247,9 +228,7 @@ bool TNvRichEdit::event(QEvent* Event) {
     }
     case NvWantKey: {
       auto* M = static_cast<TNvKeyMessage*>(Event);
-      const bool Break = M->Key && (M->Key->key() == Qt::Key_Return || M->Key->key() == Qt::Key_Enter) &&
-                         (M->Key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
-      M->Result = Break ? 1 : 0;
+      M->Result = M->Key && NvIsLineBreakKey(*M->Key) ? 1 : 0;
       return true;
     }
     default:
@@ -279,13 +258,14 @@ bool TNvListBox::event(QEvent* Event) {
       auto* M = static_cast<TNvCellMessage*>(Event);
       clear();
       if (!M->Cell) return true;
-      const bool IsList = dynamic_cast<TStrings*>(M->Cell->GetObject()) != nullptr;
-      const QString Lines = CellLines(M->Cell);
-      if (!Lines.isEmpty() || IsList) addItems(Lines.split(QLatin1Char('\n')));
-      if (IsList && count() == 1 && item(0)->text().isEmpty() &&
-          static_cast<TStrings*>(M->Cell->GetObject())->Count() == 0)
-        clear();
-      const int32_t Index = IsList ? M->Cell->GetInteger() : -1;
+      auto* List = dynamic_cast<TStrings*>(M->Cell->GetObject());
+      if (List) {
+        addItems(NvStringsToQt(*List));
+      } else {
+        const QString Text = NvLinesToEditor(M->Cell->GetValue().AsString());
+        if (!Text.isEmpty()) addItems(Text.split(QLatin1Char('\n')));
+      }
+      const int32_t Index = List ? M->Cell->GetInteger() : -1;
       if (Index >= 0 && Index < count()) {
         setCurrentRow(Index);
         scrollToItem(item(Index));

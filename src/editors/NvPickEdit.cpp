@@ -43,6 +43,7 @@ TNvPickList::TNvPickList(TNvPickEdit* Edit) : QListWidget(Edit), FEdit(Edit), FC
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setMouseTracking(true);
   // The list never has the focus, yet it shows its current item as a focused list does.
   QPalette P = palette();
   for (QPalette::ColorRole Role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -59,10 +60,7 @@ TNvPickList::~TNvPickList() {
 
 void TNvPickList::ItemsChanged() {
   clear();
-  QStringList Rows;
-  Rows.reserve(FItems.Count());
-  for (int I = 0; I < FItems.Count(); ++I) Rows << QString::fromStdString(FItems.GetStrings(I));
-  addItems(Rows);
+  addItems(NvStringsToQt(FItems));
 }
 
 int TNvPickList::GetItemIndex() const {
@@ -97,8 +95,10 @@ void TNvPickList::Popup() {
   int Height = count() * ItemHeight() + 4;
   SetItemIndex(FItems.IndexOf(FEdit->GetText()));
 
+  // Under the editor: the button is never lower than the editor, and a list that began at the button's
+  // bottom would cover the lower part of an editor taller than its button.
   const QRect Button = FEdit->ButtonRect();
-  const int Below = Button.y() + Button.height();
+  const int Below = std::max(Button.y() + Button.height(), FEdit->height());
   QPoint Pos = FEdit->mapToGlobal(QPoint(0, Below));
   const QScreen* Screen = FEdit->screen();
   const QRect Avail = Screen ? Screen->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
@@ -194,6 +194,11 @@ void TNvPickList::keyPressEvent(QKeyEvent* Event) {
     return;
   }
   QListWidget::keyPressEvent(Event);
+}
+
+void TNvPickList::mouseMoveEvent(QMouseEvent* Event) {
+  QListWidget::mouseMoveEvent(Event);
+  DragAt(Event->globalPosition().toPoint());
 }
 
 void TNvPickList::mouseReleaseEvent(QMouseEvent* Event) {

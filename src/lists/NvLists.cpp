@@ -340,6 +340,27 @@ int32_t TZeroSList::SummTo(int32_t Index) const {
   return static_cast<int32_t>(Sum);
 }
 
+int64_t TZeroSList::SummTo64(int32_t Index) const {
+  if (Index <= 0) return 0;
+  int64_t Sum = 0;
+  uint32_t LastBlock = static_cast<uint32_t>(Index) >> FBlockShift;
+  uint32_t Blocks = std::min<uint32_t>(FBlockCount, LastBlock + 1);
+  for (uint32_t b = 0; b < Blocks; ++b) {
+    void* const* Items = FBlocks[b];
+    if (!Items) {
+      b = NextBlock(b, Blocks);
+      if (b == Blocks) break;
+      Items = FBlocks[b];
+    }
+    uint32_t Slots = b < LastBlock ? FBlockSize : (static_cast<uint32_t>(Index) & FBlockMask);
+    for (uint32_t k = 0; k < Slots; ++k) {
+      auto Value = static_cast<int32_t>(static_cast<uint32_t>(ItemToInt(Items[k])) + static_cast<uint32_t>(FZero));
+      Sum += int64_t{Value} - FZero;
+    }
+  }
+  return Sum + int64_t{FZero} * Index;
+}
+
 int32_t TZeroSList::ScanIndex(int32_t& Pos) const {
   if (Pos <= 0 || FZero <= 0) {
     Pos = 0;

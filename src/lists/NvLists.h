@@ -29,6 +29,7 @@ class TStream;
 
 inline int32_t IMin(int32_t A, int32_t B) { return A < B ? A : B; }
 inline int32_t IMax(int32_t A, int32_t B) { return A > B ? A : B; }
+inline int64_t IMax64(int64_t A, int64_t B) { return A > B ? A : B; }
 
 // Destroys the object that Obj holds, if any, after setting Obj to null, so that the object's destructor
 // never sees a reference to itself.
@@ -244,6 +245,8 @@ class TZeroSList : public TProZeroSList {
   // The sum of GetInt(i) for i in 0..Index - 1 (32-bit wrap-around), 0 when Index <= 0. Costs one step per
   // directory entry below Index and one item per slot of the allocated blocks below it.
   int32_t SummTo(int32_t Index) const;
+  // The same sum without wrap-around: each entry as a signed 32-bit value, added in 64 bits.
+  int64_t SummTo64(int32_t Index) const;
   // The inverse of SummTo for non-negative sizes: the index i with SummTo(i) <= Pos < SummTo(i + 1), and Pos
   // set to SummTo(i). A position on a boundary belongs to the following entry; entries of width 0 are never
   // the result. Pos <= 0 or Zero <= 0 give 0 with Pos 0.

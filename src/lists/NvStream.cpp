@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "platform/Exceptions.h"
+#include "platform/Utf8.h"
 
 namespace nv {
 
@@ -34,9 +35,11 @@ void TNvStream::SaveDouble(double Value) {
 }
 
 void TNvStream::SaveString(const std::string& Value) {
-  if (Value.size() > INT32_MAX)
+  if (Value.size() > static_cast<size_t>(MaxStringLength))
     throw EWriteError("Stream write error: a string of " + std::to_string(Value.size()) +
-                      " bytes does not fit a 32-bit length.");
+                      " bytes is longer than the " + std::to_string(MaxStringLength) + " bytes a string may hold.");
+  if (!IsValidUtf8(Value))
+    throw EWriteError("Stream write error: the string \"" + EscapeBytes(Value) + "\" is not UTF-8.");
   auto Length = static_cast<int32_t>(Value.size());
   SaveInteger(Length);
   if (Length > 0) FStream.WriteBuffer(Value.data(), Length);
@@ -59,6 +62,10 @@ std::string TNvStream::LoadString() {
   int64_t Start = FStream.GetPosition();
   int32_t Length = LoadInteger();
   if (Length <= 0) return Result;
+  if (Length > MaxStringLength)
+    throw EReadError("Stream read error: a string of " + std::to_string(Length) + " bytes at offset " +
+                     std::to_string(Start) + " is longer than the " + std::to_string(MaxStringLength) +
+                     " bytes a string may hold.");
   int64_t Left = FStream.Remaining();
   if (Length > Left)
     throw EReadError("Stream read error: a string of " + std::to_string(Length) + " bytes at offset " +
@@ -66,6 +73,9 @@ std::string TNvStream::LoadString() {
                      " bytes left).");
   Result.resize(static_cast<size_t>(Length));
   FStream.ReadBuffer(Result.data(), Length);
+  if (!IsValidUtf8(Result))
+    throw EReadError("Stream read error: the string of " + std::to_string(Length) + " bytes at offset " +
+                     std::to_string(Start) + " is not UTF-8 (\"" + EscapeBytes(Result) + "\").");
   return Result;
 }
 

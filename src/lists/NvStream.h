@@ -18,11 +18,14 @@ namespace nv {
 //
 // Reads are checked: a stream that ends inside a value raises EReadError naming the offset, and a string
 // length beyond the rest of the stream is rejected before any memory is sized for it. A length L <= 0
-// reads as the empty string.
+// reads as the empty string. Strings are UTF-8 of at most MaxStringLength bytes both ways: writing any
+// other raises EWriteError, reading one raises EReadError, so that what is written reads back.
 class TNvStream {
   TStream& FStream;
 
  public:
+  static constexpr int32_t MaxStringLength = 1 << 20;
+
   explicit TNvStream(TStream& Stream) : FStream(Stream) {}
 
   void SaveInteger(int32_t Value);

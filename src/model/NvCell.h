@@ -24,7 +24,7 @@ struct TNvDraw;
 
 // The text a value shows is cached in the holder's extras (made when a value is first painted), rebuilt from
 // FormatValue while csReformat is set.
-class TNvValue : public TNvPersistent {
+class NV_EXPORT TNvValue : public TNvPersistent {
  public:
   using TNvPersistent::TNvPersistent;
   std::string ClassName() const override { return "TNvValue"; }
@@ -55,7 +55,7 @@ class TNvValue : public TNvPersistent {
   std::string GetDisplayText() const { return FExtras ? FExtras->DisplayText.Str() : std::string(); }
 };
 
-class TNvProCell : public TNvValue {
+class NV_EXPORT TNvProCell : public TNvValue {
  public:
   using TNvValue::TNvValue;
   std::string ClassName() const override { return "TNvProCell"; }
@@ -86,7 +86,7 @@ class TNvProCell : public TNvValue {
   TNvSector GetSector() const;
 };
 
-class TNvCell : public TNvProCell {
+class NV_EXPORT TNvCell : public TNvProCell {
   friend class TNvRow;
   friend class TNvSection;
   friend class TNvUnion;

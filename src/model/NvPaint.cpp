@@ -88,8 +88,8 @@ void NvCollectUnions(TNvPaintStruct& PS, TNvSection& Section, TPoint Origin) {
     TRect Common;
     const TRect& B = U->GetBounds();
     if (!IntersectRect(Common, B, PS.Area)) continue;
-    auto X = [&](int32_t Col) { return ClampToInt32(int64_t{Origin.X} + PS.ColSizes->SummTo(Col)); };
-    auto Y = [&](int32_t Row) { return ClampToInt32(int64_t{Origin.Y} + PS.RowSizes->SummTo(Row)); };
+    auto X = [&](int32_t Col) { return ClampToInt32(int64_t{Origin.X} + PS.ColSizes->SummTo64(Col)); };
+    auto Y = [&](int32_t Row) { return ClampToInt32(int64_t{Origin.Y} + PS.RowSizes->SummTo64(Row)); };
     U->GetPaintRect() = Rect(X(B.Left), Y(B.Top), X(B.Right), Y(B.Bottom));
     PS.Unions.push_back(U);
   }
@@ -126,8 +126,54 @@ TNvFrame TNvSectionPainter::FrameAt(const TNvPaintStruct& PS, int32_t Col, int32
   return PS.GetFrame ? PS.GetFrame(Col, Row) : FSection.GetFrameData(Col, Row);
 }
 
+namespace {
+
+// Cuts Area (and Rect with it) to the lines that meet the clip, plus one on each side for the borders and
+// grid lines drawn on the pixel before a line; puts both back on every way out.
+struct TClipArea {
+  TNvPaintStruct& PS;
+  TRect Area, Rect;
+  TClipArea(TNvPaintStruct& APS, const TNvSizeList& Cols, const TNvSizeList& Rows)
+      : PS(APS), Area(APS.Area), Rect(APS.Rect) {
+    if (IsRectEmpty(PS.Clip)) return;
+    auto Cut = [](const TNvSizeList& List, int32_t& First, int32_t& Last, int32_t& Start, int32_t ClipFrom,
+                  int32_t ClipTo) {
+      int64_t P = Start;
+      int32_t i = First;
+      // Lines that end before the clip starts.
+      while (i < Last && P + List.GetInt(i) < int64_t{ClipFrom} - 1) P += List.GetInt(i++);
+      First = i;
+      Start = ClampToInt32(P);
+      while (i < Last && P <= int64_t{ClipTo} + 1) P += List.GetInt(i++);
+      Last = i;
+    };
+    Cut(Cols, PS.Area.Left, PS.Area.Right, PS.Rect.Left, PS.Clip.Left, PS.Clip.Right);
+    Cut(Rows, PS.Area.Top, PS.Area.Bottom, PS.Rect.Top, PS.Clip.Top, PS.Clip.Bottom);
+  }
+  ~TClipArea() {
+    PS.Area = Area;
+    PS.Rect = Rect;
+  }
+};
+
+}  // namespace
+
+void TNvSectionPainter::FindShownCols(const TNvPaintStruct& PS) {
+  FShownCols.clear();
+  int64_t X = PS.Rect.Left;
+  for (size_t k = 0; k + 1 < PS.ColWidths.size(); ++k) {
+    if (PS.ColWidths[k] > 0) FShownCols.push_back({static_cast<int32_t>(k), X});
+    X += PS.ColWidths[k];
+  }
+}
+
 void TNvSectionPainter::PaintRect(TNvPaintStruct& PS) {
   TSpanReset Reset{PS};
+  TNvSheet* Sheet0 = FSection.GetSheet();
+  TNvSector Sector0 = FSection.GetSector();
+  TClipArea Clipped(PS,
+                    PS.ColSizes ? *PS.ColSizes : Sheet0->GetSizeList(sCols, Sector0 == sCols || Sector0 == sClient),
+                    PS.RowSizes ? *PS.RowSizes : Sheet0->GetSizeList(sRows, Sector0 == sRows || Sector0 == sClient));
   const TRect& A = PS.Area;
   size_t NCols = static_cast<size_t>(IMax(0, A.Right - A.Left));
   size_t NRows = static_cast<size_t>(IMax(0, A.Bottom - A.Top));
@@ -142,6 +188,7 @@ void TNvSectionPainter::PaintRect(TNvPaintStruct& PS) {
   TSizeArray Heights(RowList, A.Top, NRows + 1);
   PS.ColWidths = Widths.Span();
   PS.RowHeights = Heights.Span();
+  FindShownCols(PS);
 
   TCanvas& C = *PS.Canvas;
   for (TNvUnion* U : PS.Unions) {
@@ -201,14 +248,18 @@ void TNvSectionPainter::PaintAreaColors(const TNvPaintStruct& PS) {
   TColor BaseColor = ColorToRGB(FSection.GetDefaultColor());
   bool HaveBrush = false;
   TColor BrushColor = 0;
-  int32_t Y = PS.Rect.Top;
-  for (int32_t Row = A.Top; Row <= LastRow; Y += PS.RowHeights[Row - A.Top], ++Row) {
+  int64_t Y64 = PS.Rect.Top;
+  for (int32_t Row = A.Top; Row <= LastRow; Y64 += PS.RowHeights[Row - A.Top], ++Row) {
+    int32_t H = PS.RowHeights[Row - A.Top];
+    if (H <= 0) continue;
     auto* Colors = static_cast<TDefSList*>(List->GetList(Row));
     if (!Colors) continue;
-    int32_t H = PS.RowHeights[Row - A.Top];
+    const int32_t Y = ClampToInt32(Y64);
     int32_t LastCol = IMin(Colors->GetHighBound(), A.Right - 1);
-    int32_t X = PS.Rect.Left;
-    for (int32_t Col = A.Left; Col <= LastCol; X += PS.ColWidths[Col - A.Left], ++Col) {
+    for (const TShownCol& Shown : FShownCols) {
+      const int32_t Col = A.Left + Shown.Index;
+      if (Col > LastCol) break;
+      const int32_t X = ClampToInt32(Shown.X);
       TColor Color = ColorToRGB(Colors->GetInt(Col));
       if (Color == BaseColor) continue;
       if (!HaveBrush || Color != BrushColor) {
@@ -228,15 +279,18 @@ void TNvSectionPainter::PaintCells(TNvPaintStruct& PS) {
   Draw.ErrorColor = FSection.GetBaseStyle() ? FSection.GetBaseStyle()->GetErrorColor() : clRed;
   Draw.Scale = static_cast<uint16_t>(std::clamp<int32_t>(PS.ScaleX, 0, 65535));
   Draw.ShowHidden = PS.ShowHidden;
-  int32_t Y = PS.Rect.Top;
+  int64_t Y = PS.Rect.Top;
   for (int32_t Row = A.Top; Row < A.Bottom; ++Row) {
     int32_t H = PS.RowHeights[Row - A.Top];
+    if (H <= 0) {  // nothing of a row without height shows
+      Y += H;
+      continue;
+    }
     TNvRow* RowObject = FSection.GetRowObject(Row);
-    int32_t X = PS.Rect.Left;
-    for (int32_t Col = A.Left; Col < A.Right; ++Col) {
-      int32_t W = PS.ColWidths[Col - A.Left];
-      TRect R = Rect(X, Y, X + W, Y + H);
-      X += W;
+    for (const TShownCol& Shown : FShownCols) {
+      const int32_t Col = A.Left + Shown.Index;
+      int32_t W = PS.ColWidths[Shown.Index];
+      TRect R = Rect(ClampToInt32(Shown.X), ClampToInt32(Y), ClampToInt32(Shown.X + W), ClampToInt32(Y + H));
       TNvCell* Cell = RowObject ? RowObject->GetCell(Col) : nullptr;
       if (!Cell) {
         // A merged area is painted once, as a whole, below: its inner positions get no frames of their own.
@@ -393,8 +447,10 @@ void TNvSectionPainter::PaintDiagonals(const TNvPaintStruct& PS) {
       TSList* Codes = List->GetList(Row);
       if (!Codes) continue;
       int32_t LastCol = IMin(Codes->GetHighBound(), A.Right - 1);
-      int64_t X = PS.Rect.Left;
-      for (int32_t Col = A.Left; Col <= LastCol; X += PS.ColWidths[Col - A.Left], ++Col) {
+      for (const TShownCol& Shown : FShownCols) {
+        const int32_t Col = A.Left + Shown.Index;
+        if (Col > LastCol) break;
+        const int64_t X = Shown.X;
         uint32_t Code = static_cast<uint32_t>(TSList::ItemToInt(Codes->GetAt(Col)));
         if (Code == 0) continue;
         TNvSideBorder Border;

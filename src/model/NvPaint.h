@@ -68,6 +68,14 @@ uint32_t NvFrameEdge(TNvFrame Frame);
 // The painter of one section. It keeps nothing between calls but the section.
 class TNvSectionPainter {
   TNvSection& FSection;
+  // The columns of the area that have a width, as their offset from Area.Left and their left pixel: a
+  // paint walks these rather than every column, so that lines of width 0 (any number of them) cost nothing.
+  struct TShownCol {
+    int32_t Index;
+    int64_t X;
+  };
+  std::vector<TShownCol> FShownCols;
+  void FindShownCols(const TNvPaintStruct& PS);
 
   TNvFrame FrameAt(const TNvPaintStruct& PS, int32_t Col, int32_t Row) const;
   void PaintGridLines(const TNvPaintStruct& PS);

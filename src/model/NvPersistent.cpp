@@ -358,4 +358,23 @@ bool TNvPersistent::LoadFromStream(TStream& Stream) {
   return Ok;
 }
 
+int64_t TNvPersistent::LoadRecord(TStream& Stream) {
+  int64_t Start = Stream.GetPosition();
+  int32_t Length = TNvStream(Stream).LoadInteger();
+  if (Length < 4 || Length > Stream.GetSize() - Start)
+    throw EReadError("Record length " + std::to_string(Length) + " at offset " + std::to_string(Start) +
+                     " does not fit the stream.");
+  try {
+    Load(Stream);
+  } catch (const Exception& E) {
+    throw EReadError("The record at offset " + std::to_string(Start) + " is damaged: " + E.Message());
+  }
+  int64_t End = Start + Length, At = Stream.GetPosition();
+  if (At > End)
+    throw EReadError("The record at offset " + std::to_string(Start) + " of " + std::to_string(Length) +
+                     " bytes runs on to offset " + std::to_string(At) + ".");
+  Stream.SetPosition(End);
+  return End - At;
+}
+
 }  // namespace nv

@@ -125,7 +125,7 @@ class TNvShortText {
   friend bool operator==(const TNvShortText& A, const TNvShortText& B) { return A.View() == B.View(); }
 };
 
-class TNvPersistent : public TPersistent {
+class NV_EXPORT TNvPersistent : public TPersistent {
  protected:
   // The parts that few holders use, out of line so that a holder without them pays one pointer: the font
   // (created on first use by GetFont), a cell's style, and a value's display text (made only when the value
@@ -250,6 +250,10 @@ class TNvPersistent : public TPersistent {
   // The record in its envelope: a 32-bit length counting itself and the record. LoadFromStream never
   // raises for a damaged record: it reports false and continues after the record's length.
   bool LoadFromStream(TStream& Stream);
+  // The record in its envelope, for a stream that must load whole: a record whose body is damaged or runs
+  // past its length raises EReadError naming its offset. Returns the bytes at the end of the record that
+  // the body left unread (a newer writer's additions), which the record is passed over.
+  int64_t LoadRecord(TStream& Stream);
   void SaveToStream(TStream& Stream);
 };
 

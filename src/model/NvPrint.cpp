@@ -118,7 +118,7 @@ struct TPagePart {
   const TNvSizeList* Rows;
   TRect Area;
   int32_t DestX, DestY, W, H;
-  int32_t X0, Y0;
+  int64_t X0, Y0;
 };
 
 void PaintPart(TCanvas& Canvas, TNvPaintStruct& PS, const TPagePart& Part) {
@@ -129,7 +129,7 @@ void PaintPart(TCanvas& Canvas, TNvPaintStruct& PS, const TPagePart& Part) {
   PS.Clip = PS.Rect;
   // A merged area that a page break cuts keeps its whole rectangle, reaching over the titles or off the page:
   // the painter clips it to this page's part, so its text lies where it lies on screen.
-  NvCollectUnions(PS, *Part.Section, Point(-Part.X0, -Part.Y0));
+  NvCollectUnions(PS, *Part.Section, Point(ClampToInt32(-Part.X0), ClampToInt32(-Part.Y0)));
   TNvSection* Section = Part.Section;
   PS.GetFrame = [Section](int32_t Col, int32_t Row) { return Section->GetFrameData(Col, Row); };
   Canvas.SetWindowOrg(-Part.DestX, -Part.DestY);
@@ -153,8 +153,8 @@ void TNvSheet::PrintPages(int32_t FromPage, int32_t ToPage) {
     // Pages beyond the last would only end the job with empty pages.
     int64_t PageCount = static_cast<int64_t>(ColList.size()) * static_cast<int64_t>(RowList.size());
     int64_t Last = std::min<int64_t>(ToPage, PageCount);
-    int32_t TW = Sizes.TitleCols.SummTo(Sizes.TitleCols.GetCount());
-    int32_t TH = Sizes.TitleRows.SummTo(Sizes.TitleRows.GetCount());
+    const int32_t TW = ClampToInt32(Sizes.TitleCols.SummTo64(Sizes.TitleCols.GetCount()));
+    const int32_t TH = ClampToInt32(Sizes.TitleRows.SummTo64(Sizes.TitleRows.GetCount()));
     int32_t TitleCols = GetTitleCols(), TitleRows = GetTitleRows();
     PS.VertLines = true;
     PS.HorzLines = true;
@@ -166,32 +166,30 @@ void TNvSheet::PrintPages(int32_t FromPage, int32_t ToPage) {
     PS.ScaleX = PX;
     PS.ScaleY = PY;
     PS.FontScale = 100;
-    size_t RowStrips = RowList.size();
-    for (size_t c = 0; c < ColList.size(); ++c) {
+    const int64_t RowStrips = static_cast<int64_t>(RowList.size());
+    // Only the pages asked for are visited: page p is column strip (p - 1) / RowStrips, row strip the rest.
+    for (int64_t Page = std::max<int64_t>(FromPage, 1); Page <= Last; ++Page) {
+      const size_t c = static_cast<size_t>((Page - 1) / RowStrips), r = static_cast<size_t>((Page - 1) % RowStrips);
       int32_t C0 = c == 0 ? 0 : ColList[c - 1], C1 = ColList[c];
-      int32_t X0 = Sizes.Cols.SummTo(C0), X1 = Sizes.Cols.SummTo(C1);
-      for (size_t r = 0; r < RowStrips; ++r) {
-        int64_t Page = static_cast<int64_t>(c * RowStrips + r) + 1;
-        if (Page < FromPage || Page > Last) continue;
-        int32_t R0 = r == 0 ? 0 : RowList[r - 1], R1 = RowList[r];
-        int32_t Y0 = Sizes.Rows.SummTo(R0), Y1 = Sizes.Rows.SummTo(R1);
-        TCanvas& Canvas = Printer.GetCanvas();
-        PS.Canvas = &Canvas;
-        // From the cells to the corner, as the sheet picture is painted: each part's line before its first
-        // column and row lies on the last pixels of the titles beside it, which must keep their own lines.
-        const TPagePart Parts[] = {
-            {GetSection(sClient), &Sizes.Cols, &Sizes.Rows, Rect(C0, R0, C1, R1), R.Left + TW, R.Top + TH, X1 - X0,
-             Y1 - Y0, X0, Y0},
-            {GetSection(sRows), &Sizes.TitleCols, &Sizes.Rows, Rect(0, R0, TitleCols, R1), R.Left, R.Top + TH, TW,
-             Y1 - Y0, 0, Y0},
-            {GetSection(sCols), &Sizes.Cols, &Sizes.TitleRows, Rect(C0, 0, C1, TitleRows), R.Left + TW, R.Top,
-             X1 - X0, TH, X0, 0},
-            {GetSection(sTitle), &Sizes.TitleCols, &Sizes.TitleRows, Rect(0, 0, TitleCols, TitleRows), R.Left,
-             R.Top, TW, TH, 0, 0},
-        };
-        for (const TPagePart& Part : Parts) PaintPart(Canvas, PS, Part);
-        if (Page < Last) Printer.NewPage();
-      }
+      int64_t X0 = Sizes.Cols.SummTo64(C0), X1 = Sizes.Cols.SummTo64(C1);
+      int32_t R0 = r == 0 ? 0 : RowList[r - 1], R1 = RowList[r];
+      int64_t Y0 = Sizes.Rows.SummTo64(R0), Y1 = Sizes.Rows.SummTo64(R1);
+      const int32_t W = ClampToInt32(X1 - X0), H = ClampToInt32(Y1 - Y0);
+      const int32_t Left = R.Left, Top = R.Top;
+      const int32_t CX = ClampToInt32(int64_t{Left} + TW), CY = ClampToInt32(int64_t{Top} + TH);
+      TCanvas& Canvas = Printer.GetCanvas();
+      PS.Canvas = &Canvas;
+      // From the cells to the corner, as the sheet picture is painted: each part's line before its first
+      // column and row lies on the last pixels of the titles beside it, which must keep their own lines.
+      const TPagePart Parts[] = {
+          {GetSection(sClient), &Sizes.Cols, &Sizes.Rows, Rect(C0, R0, C1, R1), CX, CY, W, H, X0, Y0},
+          {GetSection(sRows), &Sizes.TitleCols, &Sizes.Rows, Rect(0, R0, TitleCols, R1), Left, CY, TW, H, 0, Y0},
+          {GetSection(sCols), &Sizes.Cols, &Sizes.TitleRows, Rect(C0, 0, C1, TitleRows), CX, Top, W, TH, X0, 0},
+          {GetSection(sTitle), &Sizes.TitleCols, &Sizes.TitleRows, Rect(0, 0, TitleCols, TitleRows), Left, Top, TW,
+           TH, 0, 0},
+      };
+      for (const TPagePart& Part : Parts) PaintPart(Canvas, PS, Part);
+      if (Page < Last) Printer.NewPage();
     }
   } catch (...) {
     try {

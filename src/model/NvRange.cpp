@@ -4,6 +4,8 @@
 // against FSavedFont -> EnumCells(create) -> UpdateCellsFont per cell -> FSavedFont := the range's font
 #include "model/NvRange.h"
 
+#include "platform/Exceptions.h"
+
 #include "model/NvSection.h"
 #include "model/NvStyle.h"
 
@@ -109,9 +111,26 @@ TVariant TNvProRange::GetValue() {
   return Cell ? Cell->GetValue() : TVariant();
 }
 
+namespace {
+
+// A range fills its rectangle with cells: one beyond the section's lines, or larger than one call may
+// make, is refused before anything changes.
+void CheckFillable(const TNvSection& Section, const TRect& R, TNvProp Prop) {
+  if (IsRectEmpty(R) || Prop == prHint || Prop == prColor) return;
+  const TPoint L = Section.GetLimits();
+  if (R.Left < 0 || R.Top < 0 || R.Right > L.X || R.Bottom > L.Y)
+    throw EListError("The range (" + std::to_string(R.Left) + ", " + std::to_string(R.Top) + ", " +
+                     std::to_string(R.Right) + ", " + std::to_string(R.Bottom) + ") reaches outside the " +
+                     Section.SectorName() + ".");
+  Section.CheckStoreSize(int64_t{R.Right - R.Left} * (R.Bottom - R.Top));
+}
+
+}  // namespace
+
 void TNvProRange::SetValue(const TVariant& Value) {
   TNvSection* Section = GetSection();
   if (HasState(csAssign) || !Section) return;
+  CheckFillable(*Section, GetBounds(), prValue);
   Section->GetCell(GetPosition())->SetValue(Value);
   ChangeProperty(prValue);
 }
@@ -122,6 +141,7 @@ void TNvProRange::ChangeProperty(TNvProp Prop) {
   TNvSection* Section = GetSection();
   if (!Section) return;
   TRect R = GetBounds();
+  CheckFillable(*Section, R, Prop);
   Section->InvalidateArea(R, iFull);
   auto Cells = [&](bool Create, void (TNvProRange::*Step)(TNvCell*, int32_t, bool&), int32_t Data) {
     Section->EnumCells(R, Create, [this, Step](TNvCell* C, int32_t D, bool& Stop) { (this->*Step)(C, D, Stop); },

@@ -16,7 +16,7 @@
 
 namespace nv {
 
-class TNvProRange : public TNvProCell {
+class NV_EXPORT TNvProRange : public TNvProCell {
   TFont FSavedFont;          // the font as last synchronised or applied
   TNvLayout FSavedLayout;    // the layout as last synchronised or applied
   TNvControl FSavedControl;  // the class, editor and format as last synchronised or applied
@@ -85,7 +85,7 @@ class TNvProRange : public TNvProCell {
 
 // A range whose section and rectangle the program sets: it formats, fills, merges and clears a block of
 // cells without a grid. Each change of the section or the rectangle resynchronises the range.
-class TNvRange : public TNvProRange {
+class NV_EXPORT TNvRange : public TNvProRange {
   TNvSection* FSection;  // not owned, may be null (the range then holds values of its own only)
   TRect FBounds;         // section cells, right and bottom exclusive
 

@@ -3,11 +3,14 @@
 // A merge: MergeArea -> SplitArea -> AddUnion -> TNvUnion::SetBounds -> Clear (borders, background, cells)
 #include "model/NvSection.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <stdexcept>
 #include <type_traits>
 
 #include "lists/NvStream.h"
+#include "model/NvLimits.h"
 #include "model/NvManager.h"
 #include "model/NvSheet.h"
 #include "model/NvStyle.h"
@@ -25,10 +28,7 @@ struct TLargeBlocks {
   ~TLargeBlocks() { LargeArrays = FOld; }
 };
 
-bool Intersects(const TRect& A, const TRect& B) {
-  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom && !IsRectEmpty(A) &&
-         !IsRectEmpty(B);
-}
+bool Intersects(const TRect& A, const TRect& B) { return UnionMeets(A, B); }
 
 }  // namespace
 
@@ -112,9 +112,10 @@ TNvSection::TNvSection(TNvSheet* Sheet, TNvSector Sector)
 TNvSection::~TNvSection() {
   TGuard Guard(this);  // never Done: nothing may escape a destructor
   for (TListSList*& List : FAreaLists) FreeObject(List);
+  // The areas go first: their cells then die without looking for them.
+  DestroyUnions();
   Clear();
   FHints.clear();
-  DestroyUnions();
 }
 
 void TNvSection::Clear() {
@@ -157,7 +158,32 @@ void TNvSection::Redirect(TPoint Point, TPoint& Target) const {
   Target = Union ? Union->FBounds.TopLeft() : Point;
 }
 
+void TNvSection::CheckPoint(TPoint P) const {
+  const TPoint L = GetLimits();
+  if (P.X < 0 || P.Y < 0 || P.X >= L.X || P.Y >= L.Y)
+    throw EListError("The cell (" + std::to_string(P.X) + ", " + std::to_string(P.Y) + ") lies outside the " +
+                     SectorName() + ", which holds " + std::to_string(L.X) + " columns and " + std::to_string(L.Y) +
+                     " rows at most.");
+}
+
+void TNvSection::CheckStoreSize(int64_t Positions) const {
+  if (Positions > NvMaxAreaCells)
+    throw EListError("Cannot store " + std::to_string(Positions) + " positions of line data in the " + SectorName() +
+                     " at once; at most " + std::to_string(NvMaxAreaCells) + " are stored by one call.");
+}
+
+TPoint TNvSection::GetExtent() const {
+  switch (FSector) {
+    case sCols: return Point(FSheet->GetColCount(), FSheet->GetTitleRows());
+    case sRows: return Point(FSheet->GetTitleCols(), FSheet->GetRowCount());
+    case sTitle: return Point(FSheet->GetTitleCols(), FSheet->GetTitleRows());
+    case sClient: break;
+  }
+  return Point(FSheet->GetColCount(), FSheet->GetRowCount());
+}
+
 TNvCell* TNvSection::GetCell(TPoint Point) {
+  CheckPoint(Point);
   TPoint P = Redirect(Point);
   TNvRow* Row = EnsureRow(P.Y);
   if (TNvCell* Cell = Row->GetCell(P.X)) return Cell;
@@ -221,6 +247,7 @@ void TNvSection::SetCellClass(TPoint Point, TNvCellClass Class) {
 TNvCell* TNvSection::GetClassCell(TPoint Point, TNvCellClass Class) {
   if (!Class || !Class->CreateCell)
     throw EInvalidOperation("Cannot make a cell of class " + std::string(Class ? Class->Name : "nil") + ".");
+  CheckPoint(Point);
   TPoint P = Redirect(Point);
   TNvRow* Row = EnsureRow(P.Y);
   TNvCell* Cell = Row->GetCell(P.X);
@@ -244,11 +271,14 @@ void TNvSection::SetCell(TPoint Point, TNvCell* Cell) {
   }
 }
 
-TNvUnion* TNvSection::AddUnion(const TRect& Rect, TNvCell* Cell) {
+TNvUnion* TNvSection::AddUnion(const TRect& ARect, TNvCell* Cell) {
+  // An area keeps to the section's lines, so that the stream can hold it.
+  const TRect Rect = ClampToLimits(ARect);
   TGuard Guard(this);
   if (!Cell)
     if (TNvRow* Row = GetRowObject(Rect.Top)) Cell = Row->GetCell(Rect.Left);
   auto* Union = new TNvUnion(this, Rect, Cell);
+  Union->FOrder = ++FUnionsMade;
   FUnions.push_back(Union);
   Union->SetBounds(Rect);
   Guard.Done();
@@ -257,7 +287,8 @@ TNvUnion* TNvSection::AddUnion(const TRect& Rect, TNvCell* Cell) {
 
 void TNvSection::KillUnion(TNvUnion*& Union) {
   if (!Union) return;
-  for (size_t i = 0; i < FUnions.size(); ++i)
+  FUnionIndex.Remove(Union);
+  for (size_t i = FUnions.size(); i-- > 0;)
     if (FUnions[i] == Union) {
       FUnions.erase(FUnions.begin() + static_cast<std::ptrdiff_t>(i));
       break;
@@ -268,39 +299,45 @@ void TNvSection::KillUnion(TNvUnion*& Union) {
 }
 
 TNvUnion* TNvSection::SeekUnion(const TNvCell* Cell) const {
+  // An area's cell stands at its top-left: look there first.
+  if (TNvRow* Row = Cell->GetRowObject(); Row && Row->FRow >= 0 && Row->FSection == this)
+    if (TNvUnion* U = FUnionIndex.Find(Point(Cell->FCol, Row->FRow)); U && U->FCell == Cell) return U;
   for (size_t i = FUnions.size(); i-- > 0;)
     if (FUnions[i]->FCell == Cell) return FUnions[i];
   return nullptr;
 }
 
 TNvUnion* TNvSection::FindUnion(TPoint Point, bool IncludeOrigin) const {
-  for (size_t i = FUnions.size(); i-- > 0;) {
-    const TRect& B = FUnions[i]->FBounds;
-    if (PtInRect(B, Point) && (IncludeOrigin || Point != B.TopLeft())) return FUnions[i];
-  }
-  return nullptr;
+  TNvUnion* U = FUnionIndex.Find(Point);
+  return U && (IncludeOrigin || Point != U->FBounds.TopLeft()) ? U : nullptr;
 }
 
 TNvUnion* TNvSection::TestUnion(const TRect& Rect, const TNvUnion* Excluded) const {
-  for (TNvUnion* Union : FUnions)
-    if (Union != Excluded && Intersects(Union->FBounds, Rect)) return Union;
-  return nullptr;
+  TNvUnion* Found = nullptr;
+  FUnionIndex.ForIntersecting(Rect, FUnions, [&](TNvUnion* U) {
+    if (U == Excluded) return false;
+    Found = U;
+    return true;
+  });
+  return Found;
 }
 
 void TNvSection::DestroyUnions() {
   std::vector<TNvUnion*> Unions;
   Unions.swap(FUnions);
+  FUnionIndex.Clear();
   for (TNvUnion* Union : Unions) delete Union;
 }
 
 bool TNvSection::MergedArea(const TRect& Rect) const {
-  for (TNvUnion* Union : FUnions)
-    if (Union->FBounds == Rect) return true;
-  return false;
+  TNvUnion* U = IsRectEmpty(Rect) ? nullptr : FUnionIndex.Find(Rect.TopLeft());
+  return U && U->FBounds == Rect;
 }
 
-void TNvSection::MergeArea(const TRect& Rect) {
-  if (Rect.Left < 0 || Rect.Top < 0 || IsRectEmpty(Rect)) return;
+void TNvSection::MergeArea(const TRect& ARect) {
+  if (ARect.Left < 0 || ARect.Top < 0 || IsRectEmpty(ARect)) return;
+  const TRect Rect = ClampToLimits(ARect);
+  if (IsRectEmpty(Rect)) return;
   if (!(Rect.Left + 1 < Rect.Right || Rect.Top + 1 < Rect.Bottom)) return;
   TGuard Guard(this);
   SplitArea(Rect);
@@ -321,16 +358,27 @@ TRect TNvSection::ExpandArea(const TRect& Rect) const {
   TRect Before;
   do {
     Before = R;
-    for (TNvUnion* Union : FUnions)
-      if (Intersects(Union->FBounds, R)) UnionRect(R, R, Union->FBounds);
+    std::vector<TRect> Met;
+    FUnionIndex.ForIntersecting(R, FUnions, [&](TNvUnion* U) {
+      Met.push_back(U->FBounds);
+      return false;
+    });
+    for (const TRect& B : Met) UnionRect(R, R, B);
   } while (!(R == Before));
   return R;
 }
 
 void TNvSection::Refresh(const TRect& Rect) {
   TGuard Guard(this);
-  for (size_t i = 0; i < FUnions.size(); ++i)
-    if (Intersects(FUnions[i]->FBounds, Rect)) FUnions[i]->Clear();
+  // Clearing an area may drop others: collect first, then clear those still there.
+  std::vector<TNvUnion*> Met;
+  FUnionIndex.ForIntersecting(Rect, FUnions, [&](TNvUnion* U) {
+    Met.push_back(U);
+    return false;
+  });
+  std::sort(Met.begin(), Met.end(), [](const TNvUnion* A, const TNvUnion* B) { return A->FOrder < B->FOrder; });
+  for (TNvUnion* U : Met)
+    if (std::find(FUnions.begin(), FUnions.end(), U) != FUnions.end() && Intersects(U->FBounds, Rect)) U->Clear();
   Guard.Done();
 }
 
@@ -417,6 +465,15 @@ uint32_t TNvSection::GetColorData(TNvColorInfo Info, int32_t FromLine, int32_t T
 void TNvSection::SetColorData(TNvColorInfo Info, int32_t FromLine, int32_t ToLine, int32_t FromPos, int32_t ToPos,
                               uint32_t Code) {
   if (ToLine < FromLine || ToPos < FromPos) return;
+  // Lines and positions keep to the section's limits (one past the last cell: the right and bottom edges).
+  const TPoint Reach = GetLimits();
+  const int32_t Last = IMax(Reach.X, Reach.Y);
+  FromLine = std::clamp(FromLine, 0, Last);
+  ToLine = std::clamp(ToLine, 0, Last);
+  FromPos = std::clamp(FromPos, 0, Last);
+  ToPos = std::clamp(ToPos, 0, Last);
+  if (ToLine < FromLine || ToPos < FromPos) return;
+  if (Code != 0) CheckStoreSize((int64_t{ToLine} - FromLine + 1) * (int64_t{ToPos} - FromPos + 1));
   TListSList* Lists = FAreaLists[Info];
   if (Code == 0) {
     // Nothing to store: only the lines that hold something change.
@@ -432,8 +489,10 @@ void TNvSection::SetColorData(TNvColorInfo Info, int32_t FromLine, int32_t ToLin
   }
 }
 
-void TNvSection::SetDefData(TNvColorInfo Info, const TRect& Rect, int32_t Default, int32_t Value) {
+void TNvSection::SetDefData(TNvColorInfo Info, const TRect& ARect, int32_t Default, int32_t Value) {
+  const TRect Rect = ClampToLimits(ARect);
   if (IsRectEmpty(Rect)) return;
+  if (Value != Default) CheckStoreSize(int64_t{Rect.Right - Rect.Left} * (Rect.Bottom - Rect.Top));
   TListSList* Lists = FAreaLists[Info];
   if (Value == Default) {
     // Rows without a list already read the default; in the others a stored entry gives way to it.
@@ -572,10 +631,10 @@ void TNvSection::ForAllCells(const std::function<void(TNvCell*)>& Proc) const {
 
 void TNvSection::Zap() {
   TGuard Guard(this);
+  DestroyUnions();
   Clear();
   for (TListSList* List : FAreaLists) List->Clear();
   FHints.clear();
-  DestroyUnions();
   Guard.Done();
 }
 
@@ -723,81 +782,128 @@ void TNvSection::Load(TStream& Stream) {
       });
     }
   } DefaultBackground{this};
+  const TPoint Limits = GetLimits();
   uint8_t Flags = 0;
   Stream.ReadBuffer(&Flags, 1);
-  // Merged areas are entered after the cells: a point lookup walks the areas, so entering them first would make
-  // reading the cells cost cells x areas. The areas then take their top-left cells and drop any cell a damaged
-  // block put inside them, as entering them first would have.
-  std::vector<TRect> Areas;
+  if (Flags & 64) throw EReadError("The section flags " + std::to_string(Flags) + " have bit 6 set.");
+  // The areas are entered first, through the index, so that a cell record inside an area (which the
+  // writer never makes) is noticed as it is read.
   if (Flags & 1) {
     int32_t Count = S.LoadInteger();
-    if (Count < 0 || Count > (Stream.GetSize() - Stream.GetPosition()) / 16)
+    if (Count <= 0 || Count > (Stream.GetSize() - Stream.GetPosition()) / 16)
       throw EReadError("Merged area count " + std::to_string(Count) + " does not fit the stream.");
     if (Count > MaxLoadedUnions)
       throw EReadError("Merged area count " + std::to_string(Count) + " exceeds the " +
                        std::to_string(MaxLoadedUnions) + " a section can hold.");
-    Areas.reserve(static_cast<size_t>(Count));
     for (int32_t i = 0; i < Count; ++i) {
       TRect R;
       R.Left = S.LoadInteger();
       R.Top = S.LoadInteger();
       R.Right = S.LoadInteger();
       R.Bottom = S.LoadInteger();
-      // No list reaches beyond 65,535 blocks of 256 entries, so neither may an area (line arithmetic on its edges
-      // stays far from overflow).
-      constexpr int32_t MaxLine = 65535 * 256;
-      if (R.Left < 0 || R.Top < 0 || IsRectEmpty(R) || R.Right > MaxLine || R.Bottom > MaxLine)
+      if (R.Left < 0 || R.Top < 0 || IsRectEmpty(R) || R.Right > Limits.X || R.Bottom > Limits.Y)
         throw EReadError("Merged area " + std::to_string(i) + " has an invalid rectangle.");
-      Areas.push_back(R);
+      if (TestUnion(R, nullptr))
+        throw EReadError("Merged area " + std::to_string(i) + " overlaps an earlier one.");
+      AddUnion(R, nullptr);
     }
   }
-  struct TEnterAreas {
-    TNvSection* Section;
-    std::vector<TRect>* Areas;
-    void Run() {
-      std::vector<TRect> Pending;
-      Pending.swap(*Areas);
-      for (const TRect& R : Pending) Section->AddUnion(R, nullptr);
-    }
-    // A load that fails among the cells still leaves the areas read so far in place, and the section whole.
-    ~TEnterAreas() {
-      if (!Areas->empty()) try { Run(); } catch (...) {}
-    }
-  } EnterAreas{this, &Areas};
   if (Flags & 128) {
+    int32_t LastRow = -1;
     for (;;) {
+      int64_t RowAt = Stream.GetPosition();
       int32_t RowIndex = S.LoadInteger();
       if (RowIndex == -1) break;
-      if (RowIndex < 0 || RowIndex > GetMaxIndex())
-        throw EReadError("Row index " + std::to_string(RowIndex) + " is outside the section.");
+      // The writer puts rows in ascending order, each with at least one cell, and ends the list with -1.
+      if (RowIndex <= LastRow || RowIndex >= Limits.Y)
+        throw EReadError("Row index " + std::to_string(RowIndex) + " at offset " + std::to_string(RowAt) +
+                         (RowIndex <= LastRow ? " does not follow row " + std::to_string(LastRow) + "."
+                                              : " is outside the section."));
+      LastRow = RowIndex;
+      int32_t LastCol = -1;
       for (;;) {
+        int64_t ColAt = Stream.GetPosition();
         int32_t Col = S.LoadInteger();
         if (Col == -1) break;
-        if (Col < 0) throw EReadError("Column " + std::to_string(Col) + " is outside the section.");
+        if (Col <= LastCol || Col >= Limits.X)
+          throw EReadError("Column " + std::to_string(Col) + " at offset " + std::to_string(ColAt) + " of row " +
+                           std::to_string(RowIndex) +
+                           (Col <= LastCol ? " does not follow column " + std::to_string(LastCol) + "."
+                                           : " is outside the section."));
+        LastCol = Col;
+        TPoint P = Point(Col, RowIndex);
+        if (FindUnion(P, false))
+          throw EReadError("The cell (" + std::to_string(Col) + ", " + std::to_string(RowIndex) + ") at offset " +
+                           std::to_string(ColAt) + " lies inside a merged area.");
         int32_t Code = S.LoadInteger();
         TNvCellClass Class = NvManager()->FindClassBy(Code);
         if (!Class || !Class->CreateCell) {
-          // A class this program does not know: skip the record by its length.
+          // A class this program does not know (a newer writer's): the record is passed over by its length
+          // and the load reports it.
           int64_t Start = Stream.GetPosition();
           int32_t Length = S.LoadInteger();
           if (Length < 4 || Length > Stream.GetSize() - Start)
             throw EReadError("Record length " + std::to_string(Length) + " does not fit the stream.");
           Stream.SetPosition(Start + Length);
+          char Hex[16];
+          std::snprintf(Hex, sizeof Hex, "%08X", static_cast<uint32_t>(Code));
+          FSheet->AddLoadWarning("the cell (" + std::to_string(Col) + ", " + std::to_string(RowIndex) + ") of the " +
+                                 SectorName() + " at offset " + std::to_string(ColAt) + " is of class code " + Hex +
+                                 ", which this program does not know; it was passed over");
           continue;
         }
-        // A damaged block may name a position twice: the later record gets a fresh cell, so that no group of the
-        // earlier record survives in it.
-        TPoint P = Point(Col, RowIndex);
-        if (GetPeekCell(P)) SetCell(P, nullptr);
-        GetClassCell(P, Class)->LoadFromStream(Stream);
+        int64_t Start = Stream.GetPosition();
+        if (int64_t Unread = GetClassCell(P, Class)->LoadRecord(Stream))
+          FSheet->AddLoadWarning("the record of cell (" + std::to_string(Col) + ", " + std::to_string(RowIndex) +
+                                 ") of the " + SectorName() + " at offset " + std::to_string(Start) + " ends in " +
+                                 std::to_string(Unread) + " bytes this program does not read; they were passed over");
       }
+      if (LastCol < 0)
+        throw EReadError("Row " + std::to_string(RowIndex) + " at offset " + std::to_string(RowAt) + " holds no cell.");
     }
+    if (LastRow < 0) throw EReadError("The section is flagged as holding cells but holds none.");
   }
-  EnterAreas.Run();
   const TNvColorInfo Order[] = {ciColor, ciColLines, ciRowLines, ciBias1, ciBias2};
   const uint8_t Bits[] = {2, 4, 8, 16, 32};
-  for (int i = 0; i < 5; ++i)
-    if (Flags & Bits[i]) FAreaLists[Order[i]]->StreamLoad(Stream);
+  // A line list reaches one line past the last cell (the right and bottom edges).
+  const int32_t Reach = IMax(Limits.X, Limits.Y);
+  for (int i = 0; i < 5; ++i) {
+    if (!(Flags & Bits[i])) continue;
+    TListSList* List = FAreaLists[Order[i]];
+    List->StreamLoad(Stream);
+    bool Beyond = List->GetHighBound() > Reach;
+    bool Empty = true;
+    List->ForAll([&](int32_t, void* Item) {
+      auto* Sub = static_cast<TSList*>(Item);
+      if (Sub->GetHighBound() > Reach) Beyond = true;
+      if (!Sub->Empty()) Empty = false;
+      return Beyond ? 1 : 0;
+    });
+    if (Beyond) throw EReadError("A line list of the section reaches beyond its lines.");
+    if (Empty) throw EReadError("A line list of the section is flagged as stored but holds nothing.");
+  }
+}
+
+TPoint TNvSection::GetLimits() const {
+  switch (FSector) {
+    case sCols: return Point(NvMaxSheetCols, NvMaxTitleLines);
+    case sRows: return Point(NvMaxTitleLines, NvMaxSheetRows);
+    case sTitle: return Point(NvMaxTitleLines, NvMaxTitleLines);
+    case sClient: break;
+  }
+  return Point(NvMaxSheetCols, NvMaxSheetRows);
+}
+
+TRect TNvSection::ClampToLimits(const TRect& R) const {
+  const TPoint L = GetLimits();
+  return Rect(std::clamp(R.Left, 0, L.X), std::clamp(R.Top, 0, L.Y), std::clamp(R.Right, 0, L.X),
+              std::clamp(R.Bottom, 0, L.Y));
+}
+
+std::string TNvSection::SectorName() const {
+  static const char* const Names[NvSectorCount] = {"column title section", "row title section",
+                                                   "corner title section", "client section"};
+  return Names[FSector];
 }
 
 void TNvSection::CheckConsistency() const {

@@ -30,7 +30,7 @@ using TNvCellEnumProc = std::function<void(TNvCell* ACell, int32_t AData, bool& 
 using TNvCoordEnumProc = std::function<void(TPoint ACoord, int32_t AData, bool& Stop)>;
 using TNvGetFrameProc = std::function<TNvFrame(int32_t ACol, int32_t ARow)>;
 
-class TNvRow : public TObjectSList {
+class NV_EXPORT TNvRow : public TObjectSList {
   friend class TNvSection;
   friend class TNvCell;
 
@@ -53,7 +53,7 @@ class TNvRow : public TObjectSList {
   TNvCell* GetCell(int32_t Col) const { return static_cast<TNvCell*>(GetAt(Col)); }
 };
 
-class TNvSection : public TListSList {
+class NV_EXPORT TNvSection : public TListSList {
   friend class TNvCell;
   friend class TNvRow;
   friend class TNvUnion;
@@ -62,6 +62,8 @@ class TNvSection : public TListSList {
   // cell (with the rows) before it.
   TNvCellPool FCellPool;
   std::vector<TNvUnion*> FUnions;  // owned, in creation order
+  TNvUnionIndex FUnionIndex;       // FUnions by position
+  uint64_t FUnionsMade = 0;        // areas made so far, numbering them
   std::unordered_map<const TNvCell*, std::string> FHints;
   TNvSheet* FSheet;
   TNvSector FSector;
@@ -95,9 +97,20 @@ class TNvSection : public TListSList {
   void Renumerate(int32_t First, int32_t Last) override;
 
  public:
-  // The most merged areas a loaded section takes. Areas are found by walking them, so a block with very many
-  // would make loading and every lookup crawl; a sheet in practice holds a few hundred.
+  // The most merged areas a loaded section takes (NvMaxUnions).
   static constexpr int32_t MaxLoadedUnions = 65536;
+  // The lines of the section's sector that cells, areas and line lists may use: X columns, Y rows.
+  TPoint GetLimits() const;
+  // A rectangle cut to 0..GetLimits().
+  TRect ClampToLimits(const TRect& Rect) const;
+  // The lines of the sector in the sheet now: X columns, Y rows.
+  TPoint GetExtent() const;
+  // Raises EListError when one call would store more than NvMaxAreaCells positions.
+  void CheckStoreSize(int64_t Positions) const;
+  // Raises EListError for a point outside 0..GetLimits() - 1.
+  void CheckPoint(TPoint Point) const;
+  // "client section" and the like, for messages.
+  std::string SectorName() const;
 
   TNvSection(TNvSheet* Sheet, TNvSector Sector);
   ~TNvSection() override;

@@ -21,7 +21,7 @@ class INvSelectionOwner {
   virtual void SelectionChanged() = 0;
 };
 
-class TNvSelection : public TNvProRange {
+class NV_EXPORT TNvSelection : public TNvProRange {
   INvSelectionOwner* FView;  // not owned: the pane that owns this selection
 
  public:

@@ -7,6 +7,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/Streams.h"
+#include "platform/Utf8.h"
 
 namespace nv {
 
@@ -73,32 +74,71 @@ void TNvSheet::ForUsers(F&& Call) {
   }
 }
 
+int64_t TNvSheet::GetExtent(TNvAxis Axis) const {
+  if (FExtent[Axis] < 0) {
+    const TNvSizeList& Titles = FSizes[Axis][0];
+    const TNvSizeList& Lines = FSizes[Axis][1];
+    FExtent[Axis] = Titles.SummTo64(Titles.GetCount()) + Lines.SummTo64(Lines.GetCount());
+  }
+  return FExtent[Axis];
+}
+
+namespace {
+
+// The most lines of Size pixels that fit Room pixels of extent; every count when Size is 0.
+int64_t LinesThatFit(int64_t Room, int32_t Size) { return Size <= 0 ? INT64_MAX : IMax64(0, Room) / Size; }
+
+}  // namespace
+
+void TNvSheet::TellReload() {
+  ForUsers([](INvSheetUser* U) {
+    U->SheetSizeChanged(TNvAxises(), true);
+    U->ResetSelection(true);
+    U->InvalidateAll();
+  });
+}
+
 void TNvSheet::SetSheetSize(TNvAxis Axis, int32_t Value) {
-  Value = IMax(0, Value);
   TNvSizeList& List = SizeList(Axis, true);
-  if (Value == List.GetCount()) return;
-  List.SetCount(Value);
+  int64_t Count = std::clamp<int64_t>(Value, 0, NvMaxLines(Axis));
+  // New lines take the default size; as many as the extent has room for are added.
+  // A stream being read sets counts before sizes; the loaded block's extent is checked as a whole.
+  if (Count > List.GetCount() && !FStreamLoading)
+    Count = std::min<int64_t>(Count, List.GetCount() + LinesThatFit(NvMaxExtent - GetExtent(Axis), List.GetZero()));
+  if (Count == List.GetCount()) return;
+  List.SetCount(static_cast<int32_t>(Count));
+  FExtent[Axis] = -1;
   SizeChanged({Axis}, true);
 }
 
 void TNvSheet::SetTitleSize(TNvAxis Axis, int32_t Value) {
-  Value = IMax(0, Value);
   TNvSizeList& List = SizeList(Axis, false);
-  if (Value == List.GetCount()) return;
-  List.SetCount(Value);
+  int64_t Count = std::clamp<int64_t>(Value, 0, NvMaxTitleLines);
+  // A stream being read sets counts before sizes; the loaded block's extent is checked as a whole.
+  if (Count > List.GetCount() && !FStreamLoading)
+    Count = std::min<int64_t>(Count, List.GetCount() + LinesThatFit(NvMaxExtent - GetExtent(Axis), List.GetZero()));
+  if (Count == List.GetCount()) return;
+  List.SetCount(static_cast<int32_t>(Count));
+  FExtent[Axis] = -1;
   SizeChanged({Axis}, true);
 }
 
 void TNvSheet::SetDefCellSize(TNvAxis Axis, int32_t Value) {
+  Value = NvClampSize(Value);
+  // Every line of the axis takes the default: it may be no larger than the extent shared among them.
+  int64_t Lines = int64_t{FSizes[Axis][0].GetCount()} + FSizes[Axis][1].GetCount();
+  if (Lines > 0 && !FStreamLoading) Value = static_cast<int32_t>(std::min<int64_t>(Value, NvMaxExtent / Lines));
   for (int Kind = 0; Kind < 2; ++Kind) {
     TNvSizeList& List = FSizes[Axis][Kind];
     if (List.GetZero() == Value && List.Empty()) continue;
     List.SetZero(Value);
+    FExtent[Axis] = -1;
     SizeChanged({Axis}, Kind == 1);
   }
 }
 
 void TNvSheet::SetMaxCellSize(TNvAxis Axis, int32_t Value) {
+  if (Value > NvMaxLineSize) Value = NvMaxLineSize;
   if (Value == FMaxCellSize[Axis]) return;
   FMaxCellSize[Axis] = Value;
   if (Value <= 0) return;
@@ -106,8 +146,16 @@ void TNvSheet::SetMaxCellSize(TNvAxis Axis, int32_t Value) {
     SetDefCellSize(Axis, Value);
     return;
   }
-  for (int32_t c = -GetTitleSize(Axis); c < GetSheetSize(Axis); ++c)
-    if (GetCellSize(c, Axis) > Value) SetCellSize(c, Axis, Value);
+  // Only lines with a size of their own can be above the maximum, which is not below the default.
+  for (int Kind = 0; Kind < 2; ++Kind) {
+    std::vector<int32_t> Over;
+    const TNvSizeList& List = FSizes[Axis][Kind];
+    List.ForAll([&](int32_t Index, void*) {
+      if (Index < List.GetCount() && List.GetInt(Index) > Value) Over.push_back(Index);
+      return 0;
+    });
+    for (int32_t Index : Over) SetCellSize(Kind == 1 ? Index : -1 - Index, Axis, Value);
+  }
 }
 
 int32_t TNvSheet::GetCellSize(int32_t Index, TNvAxis Axis) const {
@@ -117,16 +165,20 @@ int32_t TNvSheet::GetCellSize(int32_t Index, TNvAxis Axis) const {
 void TNvSheet::Sizing(TNvAxis Axis, bool IsSheetLine, int32_t ListIndex, int32_t& Value) {
   if (FOnSizing) FOnSizing(this, Axis, IsSheetLine ? ListIndex : -1 - ListIndex, Value);
   if (FMaxCellSize[Axis] > 0) Value = IMin(Value, FMaxCellSize[Axis]);
+  Value = NvClampSize(Value);
 }
 
 void TNvSheet::SetCellSize(int32_t Index, TNvAxis Axis, int32_t Value) {
   bool IsSheetLine = Index >= 0;
-  if (!IsSheetLine) Index = -1 - Index;
+  if (!IsSheetLine) Index = static_cast<int32_t>(-1 - int64_t{Index});
   Sizing(Axis, IsSheetLine, Index, Value);
   TNvSizeList& List = SizeList(Axis, IsSheetLine);
   if (Index >= List.GetCount()) return;
-  if (List.GetInt(Index) == Value) return;
+  int32_t Old = List.GetInt(Index);
+  if (Value > Old) Value = static_cast<int32_t>(std::min<int64_t>(Value, Old + NvMaxExtent - GetExtent(Axis)));
+  if (Old == Value) return;
   List.SetInt(Index, Value);
+  if (FExtent[Axis] >= 0) FExtent[Axis] += int64_t{Value} - Old;
   CellChanged(nullptr, Axis, IsSheetLine, Index);
 }
 
@@ -270,6 +322,10 @@ void TNvSheet::SetModified(bool Value) {
     if (FOnModified) FOnModified(this);
   }
   if (Value && GetComponentState().Contains(csDesigning)) DesignerModified(this);
+}
+
+void TNvSheet::SetTitle(const std::string& Value) {
+  FTitle = Value.substr(0, Utf8PrefixLength(Value, NvMaxStringLength));
 }
 
 void TNvSheet::Zap() {

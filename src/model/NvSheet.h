@@ -12,6 +12,7 @@
 
 #include "lists/NvLists.h"
 #include "model/NvCell.h"
+#include "model/NvLimits.h"
 #include "model/NvSection.h"
 #include "model/NvStyle.h"
 #include "platform/Component.h"
@@ -47,6 +48,12 @@ class TNvSizeList : public TZeroSList {
     FLarge = true;
     InitData();
   }
+  // Empties the list and gives it the block size Large (a failed load puts the one it had back this way).
+  void ResetBlocks(bool Large) {
+    Clear();
+    FLarge = Large;
+    InitData();
+  }
 };
 
 using TNvSizingEvent = std::function<void(TObject* Sender, TNvAxis AAxis, int32_t AIndex, int32_t& AValue)>;
@@ -55,7 +62,7 @@ using TNvSizingEvent = std::function<void(TObject* Sender, TNvAxis AAxis, int32_
 // reading or updating.
 void DesignerModified(TComponent* Component);
 
-class TNvSheet : public TComponent {
+class NV_EXPORT TNvSheet : public TComponent {
   std::vector<INvSheetUser*> FUsers;  // not owned
   std::unique_ptr<TNvBaseStyle> FBaseClientStyle;
   std::unique_ptr<TNvBaseStyle> FBaseTitleStyle;
@@ -76,8 +83,25 @@ class TNvSheet : public TComponent {
   // page in 1/96 inch with the margins taken off.
   int32_t FPrinterDpiX = 96, FPrinterDpiY = 96;
   TRect FPrintRect{};
+  // The sum of the title and sheet sizes of each axis, -1 while unknown (computed on demand).
+  mutable int64_t FExtent[2] = {-1, -1};
+  // What the last load passed over (see GetLoadWarnings).
+  std::vector<std::string> FLoadWarnings;
+  // While a component stream is being read: whether its sheet block has been read.
+  bool FStreamLoading = false;
+  bool FBlockRead = false;
 
   void BackgroundChanged();
+  // The sheet block without touching the modified flag, and its reading; Load and LoadFromStream wrap
+  // LoadBlock in a snapshot that a failure restores.
+  void SaveBlock(TStream& Stream);
+  void LoadBlock(TStream& Stream);
+  void CheckLoadedSizes();
+  struct TSnapshot;
+  void TakeSnapshot(TSnapshot& Snap, bool Properties);
+  void RestoreSnapshot(TSnapshot& Snap, bool Properties);
+  void TellReload();
+  void FinishLoad();
   TNvSizeList& SizeList(TNvAxis Axis, bool IsSheetLine) { return FSizes[Axis][IsSheetLine ? 1 : 0]; }
   // Calls F(user) for each user in order, tolerating users that remove themselves while being called.
   template <class F>
@@ -101,6 +125,8 @@ class TNvSheet : public TComponent {
   void SetCellSize(int32_t Index, TNvAxis Axis, int32_t Value);
   void Sizing(TNvAxis Axis, bool IsSheetLine, int32_t ListIndex, int32_t& Value);
   void SizeChanged(TNvAxises Axes, bool Flag);
+  // The title sizes and sheet sizes of Axis added up; setters keep it within NvMaxExtent.
+  int64_t GetExtent(TNvAxis Axis) const;
   void CellChanged(INvSheetUser* Origin, TNvAxis Axis, bool IsSheetLine, int32_t Index);
   const TNvSizeList& GetSizeList(TNvAxis Axis, bool IsSheetLine) const { return FSizes[Axis][IsSheetLine ? 1 : 0]; }
   TNvSizeList& GetSizeList(TNvAxis Axis, bool IsSheetLine) { return SizeList(Axis, IsSheetLine); }
@@ -179,11 +205,16 @@ class TNvSheet : public TComponent {
   void SetBackground(const TPicture* Picture);
 
   // Streaming (model/NvSheetStream.cpp). Save and Load are the sheet block, the binary property "NvData";
-  // the component stream (nvf files) holds the published properties and then that block. A failing Load
-  // raises EReadError naming the part and the offset, keeps what it had read, and still closes its update
-  // bracket and clears the modified flag.
+  // the component stream (nvf files) holds the published properties and then that block. Loading is all
+  // or nothing: a Load or LoadFromStream that fails raises EReadError naming the part and the offset and
+  // leaves the sheet as it was before the call (content, sizes, properties, modified flag); its users are
+  // told of a reload either way. A stream that breaks a limit of model/NvLimits.h is damaged.
   void Save(TStream& Stream);
   void Load(TStream& Stream);
+  // What the last successful load read but could not take, one line each (a cell of a class this program
+  // does not know, bytes at the end of a record that this program does not read); empty when it took all.
+  const std::vector<std::string>& GetLoadWarnings() const { return FLoadWarnings; }
+  void AddLoadWarning(const std::string& Text) { FLoadWarnings.push_back(Text); }
   // Whether the block holds the section of Sector: only when both of its line counts are positive.
   bool IsSectionStored(TNvSector Sector) const;
   void WriteProperties(TWriter& Writer) override;
@@ -199,15 +230,17 @@ class TNvSheet : public TComponent {
   bool GetReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value) { FReadOnly = Value; }
   const std::string& GetTitle() const { return FTitle; }
-  void SetTitle(const std::string& Value) { FTitle = Value; }
+  // A title longer than NvMaxStringLength bytes is cut there (at a character boundary).
+  void SetTitle(const std::string& Value);
+  // Margins are sizes: clamped to 0..NvMaxLineSize.
   int32_t GetPrintLeftMargin() const { return FPrintLeftMargin; }
-  void SetPrintLeftMargin(int32_t V) { FPrintLeftMargin = V; }
+  void SetPrintLeftMargin(int32_t V) { FPrintLeftMargin = NvClampSize(V); }
   int32_t GetPrintTopMargin() const { return FPrintTopMargin; }
-  void SetPrintTopMargin(int32_t V) { FPrintTopMargin = V; }
+  void SetPrintTopMargin(int32_t V) { FPrintTopMargin = NvClampSize(V); }
   int32_t GetPrintRightMargin() const { return FPrintRightMargin; }
-  void SetPrintRightMargin(int32_t V) { FPrintRightMargin = V; }
+  void SetPrintRightMargin(int32_t V) { FPrintRightMargin = NvClampSize(V); }
   int32_t GetPrintBottomMargin() const { return FPrintBottomMargin; }
-  void SetPrintBottomMargin(int32_t V) { FPrintBottomMargin = V; }
+  void SetPrintBottomMargin(int32_t V) { FPrintBottomMargin = NvClampSize(V); }
 
   // Printing (model/NvPrint.cpp). Page layout lists hold, per axis, the client line at which each page strip
   // ends; the last entry is the line count.

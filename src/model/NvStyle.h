@@ -22,12 +22,12 @@
 namespace nv {
 
 class TNvSheet;
-class TNvStyler;
-class TNvStyle;
+class NV_EXPORT TNvStyler;
+class NV_EXPORT TNvStyle;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
-class TNvProStyle : public TNvPersistent {
+class NV_EXPORT TNvProStyle : public TNvPersistent {
  protected:
   std::array<uint32_t, NvSideExCount> FColors{};  // packed codes by TNvSideEx, 0 = undefined
   TNvCellClass FCellClass;
@@ -54,7 +54,7 @@ class TNvProStyle : public TNvPersistent {
   uint32_t GetColorCodeRaw(TNvSideEx Side) const { return FColors[Side]; }
 };
 
-class TNvBaseStyle : public TNvProStyle {
+class NV_EXPORT TNvBaseStyle : public TNvProStyle {
   TColor FErrorColor = clRed;
   TColor FLinesColor;
   bool FIsClient;

@@ -1,5 +1,7 @@
 #include "model/NvUnion.h"
 
+#include <bit>
+
 #include "model/NvSection.h"
 
 namespace nv {
@@ -17,7 +19,9 @@ void TNvUnion::SetBounds(const TRect& Rect) {
   if (Rect == FBounds) return;
   TNvSection::TGuard Guard(FSection);
   FSection->InvalidateArea(FBounds, iFull);
+  FSection->FUnionIndex.Remove(this);
   FBounds = Rect;
+  FSection->FUnionIndex.Insert(this);
   Clear();
   Guard.Done();
 }
@@ -60,6 +64,60 @@ void TNvUnion::ClearBorder() {
   FSection->SetColorData(ciRowLines, T + 1, B - 1, L, R - 1, 0);
   FSection->SetDefData(ciColor, FBounds, FSection->GetDefaultColor(), FSection->GetColor(FBounds.TopLeft()));
   if (EdgeCleared) FSection->InvalidateArea(FBounds, iFrame);
+}
+
+int TNvUnionIndex::LevelOf(int32_t Extent) {
+  return Extent <= 1 ? 0 : 32 - std::countl_zero(static_cast<uint32_t>(Extent - 1));
+}
+
+void TNvUnionIndex::Insert(TNvUnion* Union) {
+  const TRect& B = Union->FBounds;
+  if (B.Left >= B.Right || B.Top >= B.Bottom) return;
+  const int Lr = LevelOf(static_cast<int32_t>(std::min<int64_t>(int64_t{B.Bottom} - B.Top, INT32_MAX)));
+  const int Lc = LevelOf(static_cast<int32_t>(std::min<int64_t>(int64_t{B.Right} - B.Left, INT32_MAX)));
+  TLevel* Level = nullptr;
+  for (TLevel& L : FLevels)
+    if (L.Lr == Lr && L.Lc == Lc) Level = &L;
+  if (!Level) {
+    FLevels.push_back(TLevel{Lr, Lc, 0, {}});
+    Level = &FLevels.back();
+  }
+  ++Level->Count;
+  for (int64_t By = int64_t{B.Top} >> Lr; By <= (int64_t{B.Bottom} - 1) >> Lr; ++By)
+    for (int64_t Bx = int64_t{B.Left} >> Lc; Bx <= (int64_t{B.Right} - 1) >> Lc; ++Bx)
+      Level->Buckets[Key(By, Bx)].push_back(Union);
+}
+
+void TNvUnionIndex::Remove(TNvUnion* Union) {
+  const TRect& B = Union->FBounds;
+  if (B.Left >= B.Right || B.Top >= B.Bottom) return;
+  const int Lr = LevelOf(static_cast<int32_t>(std::min<int64_t>(int64_t{B.Bottom} - B.Top, INT32_MAX)));
+  const int Lc = LevelOf(static_cast<int32_t>(std::min<int64_t>(int64_t{B.Right} - B.Left, INT32_MAX)));
+  for (size_t i = 0; i < FLevels.size(); ++i) {
+    TLevel& L = FLevels[i];
+    if (L.Lr != Lr || L.Lc != Lc) continue;
+    for (int64_t By = int64_t{B.Top} >> Lr; By <= (int64_t{B.Bottom} - 1) >> Lr; ++By)
+      for (int64_t Bx = int64_t{B.Left} >> Lc; Bx <= (int64_t{B.Right} - 1) >> Lc; ++Bx) {
+        auto It = L.Buckets.find(Key(By, Bx));
+        if (It == L.Buckets.end()) continue;
+        auto& V = It->second;
+        V.erase(std::remove(V.begin(), V.end(), Union), V.end());
+        if (V.empty()) L.Buckets.erase(It);
+      }
+    if (--L.Count == 0) FLevels.erase(FLevels.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
+TNvUnion* TNvUnionIndex::Find(TPoint P) const {
+  TNvUnion* Found = nullptr;
+  for (const TLevel& L : FLevels) {
+    auto It = L.Buckets.find(Key(int64_t{P.Y} >> L.Lr, int64_t{P.X} >> L.Lc));
+    if (It == L.Buckets.end()) continue;
+    for (TNvUnion* U : It->second)
+      if (PtInRect(U->FBounds, P) && (!Found || U->FOrder > Found->FOrder)) Found = U;
+  }
+  return Found;
 }
 
 }  // namespace nv

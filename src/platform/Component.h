@@ -14,16 +14,16 @@ namespace nv {
 class TFiler;
 class TReader;
 class TWriter;
-class TComponent;
+class NV_EXPORT TComponent;
 
-class TObject {
+class NV_EXPORT TObject {
  public:
   virtual ~TObject() = default;
   // The class name as the class reports it ("TNvSheet").
   virtual std::string ClassName() const { return "TObject"; }
 };
 
-class TPersistent : public TObject {
+class NV_EXPORT TPersistent : public TObject {
  public:
   std::string ClassName() const override { return "TPersistent"; }
   // Copies Source into this object; when this class does not know Source, Source's AssignTo is tried,

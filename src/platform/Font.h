@@ -15,7 +15,7 @@ enum TFontPitch { fpDefault, fpVariable, fpFixed };
 using TFontCharset = uint8_t;
 constexpr TFontCharset DEFAULT_CHARSET = 1;
 
-class TFont : public TPersistent {
+class NV_EXPORT TFont : public TPersistent {
   std::string FName = "Arial";
   TFontCharset FCharset = DEFAULT_CHARSET;
   TFontStyles FStyle;

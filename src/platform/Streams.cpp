@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
@@ -141,6 +143,13 @@ TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FFileName
   const char* How = (Mode & 3) == fmOpenRead ? "rb" : "r+b";
   FFile = std::fopen(FileName.c_str(), How);
   if (!FFile) throw EFOpenError("Cannot open file \"" + FileName + "\": " + std::strerror(errno) + ".");
+  // A folder opens for reading on some systems and then reports a nonsense size.
+  struct stat St;
+  if (::fstat(fileno(FFile), &St) == 0 && S_ISDIR(St.st_mode)) {
+    std::fclose(FFile);
+    FFile = nullptr;
+    throw EFOpenError("Cannot open file \"" + FileName + "\": it is a folder.");
+  }
 }
 
 TFileStream::~TFileStream() {
@@ -174,6 +183,163 @@ void TFileStream::SetSize(int64_t NewSize) {
   if (ftruncate(fileno(FFile), static_cast<off_t>(NewSize)) != 0)
     throw EStreamError("Cannot change the size of file \"" + FFileName + "\".");
   if (GetPosition() > NewSize) Seek(NewSize, soBeginning);
+}
+
+}  // namespace nv
+
+namespace nv {
+
+namespace {
+
+std::string ErrorText(int Code) { return std::strerror(Code); }
+
+// Writes all of Data to Fd; false with errno set on failure.
+bool WriteAll(int Fd, const uint8_t* Data, int64_t Size) {
+  while (Size > 0) {
+    size_t Chunk = static_cast<size_t>(std::min<int64_t>(Size, int64_t{1} << 30));
+    ssize_t Put = ::write(Fd, Data, Chunk);
+    if (Put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (Put == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    Data += Put;
+    Size -= Put;
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& FileName) {
+  size_t Slash = FileName.find_last_of('/');
+  if (Slash == std::string::npos) return ".";
+  return Slash == 0 ? "/" : FileName.substr(0, Slash);
+}
+
+// A new, empty file beside FileName, open for writing; its name in TempName.
+int MakeTemporary(const std::string& FileName, std::string& TempName) {
+  std::string Base = FileName.substr(FileName.find_last_of('/') == std::string::npos ? 0 : FileName.find_last_of('/') + 1);
+  std::string Folder = FolderOf(FileName);
+  TempName = (Folder == "/" ? std::string("/") : Folder + "/") + "." + Base + ".XXXXXX";
+  std::vector<char> Name(TempName.begin(), TempName.end());
+  Name.push_back('\0');
+  int Fd = ::mkstemp(Name.data());
+  if (Fd >= 0) TempName.assign(Name.data());
+  return Fd;
+}
+
+// Fsyncs the folder of FileName so that the rename itself survives a crash; failure here loses nothing.
+void SyncFolder(const std::string& FileName) {
+  int Fd = ::open(FolderOf(FileName).c_str(), O_RDONLY | O_DIRECTORY);
+  if (Fd < 0) return;
+  ::fsync(Fd);
+  ::close(Fd);
+}
+
+// Whether FileName names something other than a regular file (and not a missing file).
+bool IsSpecialFile(const std::string& FileName) {
+  struct stat St;
+  return ::stat(FileName.c_str(), &St) == 0 && !S_ISREG(St.st_mode);
+}
+
+// Gives the new file the permissions of the old one (a new file gets 0666 less the umask, as fopen would).
+void CopyMode(int Fd, const std::string& FileName) {
+  struct stat St;
+  if (::stat(FileName.c_str(), &St) == 0) {
+    ::fchmod(Fd, St.st_mode & 07777);
+    return;
+  }
+  mode_t Mask = ::umask(0);
+  ::umask(Mask);
+  ::fchmod(Fd, 0666 & ~Mask);
+}
+
+}  // namespace
+
+void SaveFileAtomically(const std::string& FileName, const void* Data, int64_t Size) {
+  const auto* Bytes = static_cast<const uint8_t*>(Data);
+  if (IsSpecialFile(FileName)) {
+    int Fd = ::open(FileName.c_str(), O_WRONLY | O_TRUNC);
+    if (Fd < 0) throw EFCreateError("Cannot create file \"" + FileName + "\": " + ErrorText(errno) + ".");
+    bool Ok = WriteAll(Fd, Bytes, Size);
+    int Error = errno;
+    if (::close(Fd) != 0 && Ok) {
+      Ok = false;
+      Error = errno;
+    }
+    if (!Ok) throw EWriteError("Cannot write file \"" + FileName + "\": " + ErrorText(Error) + ".");
+    return;
+  }
+  std::string TempName;
+  int Fd = MakeTemporary(FileName, TempName);
+  if (Fd < 0) throw EFCreateError("Cannot create file \"" + FileName + "\": " + ErrorText(errno) + ".");
+  CopyMode(Fd, FileName);
+  bool Ok = WriteAll(Fd, Bytes, Size) && ::fsync(Fd) == 0;
+  int Error = errno;
+  if (::close(Fd) != 0 && Ok) {
+    Ok = false;
+    Error = errno;
+  }
+  if (Ok && ::rename(TempName.c_str(), FileName.c_str()) != 0) {
+    Ok = false;
+    Error = errno;
+  }
+  if (!Ok) {
+    ::unlink(TempName.c_str());
+    throw EWriteError("Cannot write file \"" + FileName + "\": " + ErrorText(Error) + "; the previous file is unchanged.");
+  }
+  SyncFolder(FileName);
+}
+
+void ReplaceFileAtomically(const std::string& FileName, const std::function<bool(const std::string&)>& Write) {
+  std::string TempName;
+  int Fd = MakeTemporary(FileName, TempName);
+  if (Fd < 0) throw EFCreateError("Cannot create file \"" + FileName + "\": " + ErrorText(errno) + ".");
+  ::close(Fd);
+  auto Fail = [&](const std::string& Why) {
+    ::unlink(TempName.c_str());
+    throw EWriteError("Cannot write file \"" + FileName + "\": " + Why + "; the previous file is unchanged.");
+  };
+  bool Ok;
+  try {
+    Ok = Write(TempName);
+  } catch (...) {
+    ::unlink(TempName.c_str());
+    throw;
+  }
+  if (!Ok) Fail("the writer failed");
+  // The writer closed the file: open it again to check what it left, give it the old mode and sync it.
+  Fd = ::open(TempName.c_str(), O_RDWR);
+  if (Fd < 0) Fail(ErrorText(errno));
+  struct stat St {};
+  bool Good = ::fstat(Fd, &St) == 0;
+  int Error = Good ? 0 : errno;
+  bool Empty = Good && St.st_size == 0;
+  if (Empty) Good = false;
+  if (Good) {
+    CopyMode(Fd, FileName);
+    if (::fsync(Fd) != 0) {
+      Good = false;
+      Error = errno;
+    }
+  }
+  if (::close(Fd) != 0 && Good) {
+    Good = false;
+    Error = errno;
+  }
+  if (!Good) Fail(Empty ? "the writer left an empty file" : ErrorText(Error));
+  if (IsSpecialFile(FileName)) {
+    // A device or pipe is not replaced: the bytes are copied into it.
+    TMemoryStream Bytes;
+    Bytes.LoadFromFile(TempName);
+    ::unlink(TempName.c_str());
+    SaveFileAtomically(FileName, Bytes.Memory(), Bytes.GetSize());
+    return;
+  }
+  if (::rename(TempName.c_str(), FileName.c_str()) != 0) Fail(ErrorText(errno));
+  SyncFolder(FileName);
 }
 
 }  // namespace nv

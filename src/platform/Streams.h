@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,5 +97,16 @@ class TFileStream : public TStream {
   void SetSize(int64_t NewSize) override;
   const std::string& GetFileName() const { return FFileName; }
 };
+
+// Writes Size bytes at Data as the whole of the file FileName so that the previous file is never lost: the
+// bytes go to a new file in the same folder, are flushed and synced, every write and the close are checked,
+// and the new file is then renamed over FileName (keeping the old file's permissions). On any failure the
+// old file is untouched, the new one removed and EFCreateError or EWriteError raised naming the file.
+// A FileName that exists and is not a regular file (a device, a pipe) is written in place, checked alike.
+void SaveFileAtomically(const std::string& FileName, const void* Data, int64_t Size);
+
+// The same for a writer that makes the file itself (a PDF or PNG encoder): Write receives the name of the
+// temporary file to create and returns false, or raises, when it failed. The file it made must not be empty.
+void ReplaceFileAtomically(const std::string& FileName, const std::function<bool(const std::string& TempName)>& Write);
 
 }  // namespace nv

@@ -9,6 +9,27 @@
 
 namespace nv {
 
+int32_t TRect::Width() const { return ClampToInt32(int64_t{Right} - Left); }
+int32_t TRect::Height() const { return ClampToInt32(int64_t{Bottom} - Top); }
+
+TRect Bounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  return {Left, Top, ClampToInt32(int64_t{Left} + Width), ClampToInt32(int64_t{Top} + Height)};
+}
+
+void OffsetRect(TRect& R, int32_t DX, int32_t DY) {
+  R.Left = ClampToInt32(int64_t{R.Left} + DX);
+  R.Right = ClampToInt32(int64_t{R.Right} + DX);
+  R.Top = ClampToInt32(int64_t{R.Top} + DY);
+  R.Bottom = ClampToInt32(int64_t{R.Bottom} + DY);
+}
+
+void InflateRect(TRect& R, int32_t DX, int32_t DY) {
+  R.Left = ClampToInt32(int64_t{R.Left} - DX);
+  R.Right = ClampToInt32(int64_t{R.Right} + DX);
+  R.Top = ClampToInt32(int64_t{R.Top} - DY);
+  R.Bottom = ClampToInt32(int64_t{R.Bottom} + DY);
+}
+
 bool IntersectRect(TRect& Dest, const TRect& A, const TRect& B) {
   TRect R{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
   if (IsRectEmpty(R)) {

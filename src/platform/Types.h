@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <type_traits>
 
+#include "platform/NvExport.h"
+
 namespace nv {
 
 struct TPoint {
@@ -21,8 +23,9 @@ struct TRect {
   int32_t Top = 0;
   int32_t Right = 0;
   int32_t Bottom = 0;
-  int32_t Width() const { return Right - Left; }
-  int32_t Height() const { return Bottom - Top; }
+  // Computed in 64 bits and held to int32_t: a rectangle spanning more than 2^31 reports INT32_MAX.
+  int32_t Width() const;
+  int32_t Height() const;
   TPoint TopLeft() const { return {Left, Top}; }
   TPoint BottomRight() const { return {Right, Bottom}; }
   friend bool operator==(const TRect&, const TRect&) = default;
@@ -30,9 +33,7 @@ struct TRect {
 
 inline TPoint Point(int32_t X, int32_t Y) { return {X, Y}; }
 inline TRect Rect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) { return {Left, Top, Right, Bottom}; }
-inline TRect Bounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
-  return {Left, Top, Left + Width, Top + Height};
-}
+TRect Bounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
 // True when the rectangle covers no point (Right <= Left or Bottom <= Top).
 inline bool IsRectEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 inline bool EqualRect(const TRect& A, const TRect& B) { return A == B; }
@@ -43,14 +44,14 @@ inline bool PtInRect(const TRect& R, const TPoint& P) {
 bool IntersectRect(TRect& Dest, const TRect& A, const TRect& B);
 // Sets Dest to the smallest rectangle holding A and B (empty rectangles are ignored); false when both are empty.
 bool UnionRect(TRect& Dest, const TRect& A, const TRect& B);
-inline void OffsetRect(TRect& R, int32_t DX, int32_t DY) { R.Left += DX; R.Right += DX; R.Top += DY; R.Bottom += DY; }
-inline void InflateRect(TRect& R, int32_t DX, int32_t DY) { R.Left -= DX; R.Right += DX; R.Top -= DY; R.Bottom += DY; }
-
 // A coordinate computed in 64 bits (a position plus sizes, a scaled size) brought back into range: values
 // beyond int32_t stick to its limits instead of wrapping around.
 inline int32_t ClampToInt32(int64_t V) {
   return V < INT32_MIN ? INT32_MIN : V > INT32_MAX ? INT32_MAX : static_cast<int32_t>(V);
 }
+// Moving and growing stick to the limits of int32_t likewise.
+void OffsetRect(TRect& R, int32_t DX, int32_t DY);
+void InflateRect(TRect& R, int32_t DX, int32_t DY);
 
 // Colors in the platform layout 0x00BBGGRR. Bit 31 marks a system color: 0x80000000 + index.
 using TColor = int32_t;

@@ -16,7 +16,7 @@ enum TVarType { varEmpty, varNull, varBoolean, varInteger, varDouble, varCurrenc
 // A real becomes an integer rounded half to even (2.5 -> 2, 3.5 -> 4); a string becomes a date through
 // StrToDateTime and a date a string through DateTimeToStr.
 // Every failing conversion raises EVariantError with a message naming both types.
-class TVariant {
+class NV_EXPORT TVariant {
   TVarType FType = varEmpty;
   union {
     bool FBool;

@@ -27,6 +27,7 @@
 #include "model/NvStyle.h"
 #include "platform/qt/QtColors.h"
 #include "platform/qt/QtFonts.h"
+#include "view/NvAccessible.h"
 #include "view/NvSizeIndex.h"
 #include "view/NvView.h"
 
@@ -34,7 +35,10 @@ namespace nv {
 
 // --- life cycle
 
-TNvGrid::TNvGrid(QWidget* Parent) : QFrame(Parent) { Init(); }
+TNvGrid::TNvGrid(QWidget* Parent) : QFrame(Parent) {
+  InstallNvAccessibility();
+  Init();
+}
 
 void TNvGrid::Init() {
   // The editor classes get their controls before the first cell is edited.
@@ -91,6 +95,7 @@ void TNvGrid::SetSheet(TNvSheet* Value) {
   if (FSheet) FSheet->AddUser(this);
   if (!FDestroying) PrepareSheetData();
   if (FOnSheetChanged) FOnSheetChanged(this);
+  emit sheetChanged();
 }
 
 void TNvGrid::DoDisconnect() {
@@ -172,6 +177,7 @@ void TNvGrid::SetScale(TNvScale Value) {
   if (Value == FScale) return;
   FScale = Value;
   RebuildLayout();
+  emit scaleChanged(FScale);
 }
 
 void TNvGrid::SetOptions(TNvOptions Value) {
@@ -219,11 +225,11 @@ void TNvGrid::UnlockUpdate() {
 TNvSizingDrag TNvGrid::SizingDrag() const { return {FSizeAxis, FSizePart, FSizeIndex, FSizeStart, FSizeOld, FPhase}; }
 
 void TNvGrid::CurChanged(TNvView* View) {
-  if (View == FEditView && FOnCurChanged) FOnCurChanged(this);
+  if (View == FEditView) DoCurChanged();
 }
 
 void TNvGrid::SelChanged(TNvView* View) {
-  if (View == FEditView && FOnSelChanged) FOnSelChanged(this);
+  if (View == FEditView) DoSelChanged();
 }
 
 void TNvGrid::SetSizeEntry(TNvAxis Axis, bool Part, int32_t Index, int32_t Value) {
@@ -396,7 +402,7 @@ void TNvGrid::SetEditingMode(bool On) {
 void TNvGrid::SetEnteringMode(bool Value) {
   if (Value == FEnteringMode) return;
   FEnteringMode = Value;
-  if (GetEditingMode() && FOnEditModeChanged) FOnEditModeChanged(this);
+  if (GetEditingMode()) DoEditModeChanged();
 }
 
 void TNvGrid::SetEditCell(TNvView* View, TNvCell* Cell) {
@@ -411,7 +417,7 @@ void TNvGrid::SetEditCell(TNvView* View, TNvCell* Cell) {
   } else if (FEditor && !FDestroying) {
     EditorSetCell(nullptr);
   }
-  if (GetEditingMode() != Was && FOnEditModeChanged) FOnEditModeChanged(this);
+  if (GetEditingMode() != Was) DoEditModeChanged();
 }
 
 void TNvGrid::EditorSetClass(TNvEditClass Class) {
@@ -579,10 +585,23 @@ void TNvGrid::EditorShowWithChar(const QString& Text, int Key) {
 void TNvGrid::SetEditorParent(QWidget* Value) {
   if (Value == FEditorParent) return;
   EditorSetClass(nullptr);
+  if (FEditorParent) FEditorParent->removeEventFilter(this);
   FEditorParent = Value;
+  if (Value) {
+    Value->installEventFilter(this);
+    // A parent that goes first takes its editor with it; the grid then has neither.
+    connect(Value, &QObject::destroyed, this, [this, Value] {
+      if (FEditorParent == Value) FEditorParent = nullptr;
+    });
+  }
 }
 
 bool TNvGrid::eventFilter(QObject* Watched, QEvent* Event) {
+  // An editor in an external parent fills it, also after the parent changed size.
+  if (Watched == FEditorParent && Event->type() == QEvent::Resize) {
+    if (FEditor && FEditor->parentWidget() == FEditorParent) FEditor->setGeometry(FEditorParent->rect());
+    return QFrame::eventFilter(Watched, Event);
+  }
   if (Watched != FEditor || !FEditCell || Event->type() != QEvent::KeyPress) return QFrame::eventFilter(Watched, Event);
   auto* K = static_cast<QKeyEvent*>(Event);
   // An editor may keep a key it needs itself (a masked editor's caret keys inside its text).
@@ -648,7 +667,7 @@ void TNvGrid::LayoutChanged() {
 }
 
 void TNvGrid::SelectionChanged(TNvSector Sector) {
-  if (FEditView->GetSector() == Sector && FOnSelChanged) FOnSelChanged(this);
+  if (FEditView->GetSector() == Sector) DoSelChanged();
 }
 
 void TNvGrid::SheetSizeChanged(TNvAxises Axes, bool Flag) {

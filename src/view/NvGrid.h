@@ -8,12 +8,14 @@
 #pragma once
 
 #include <QFrame>
+#include <QPoint>
 
 #include <cstdint>
 #include <memory>
 
 #include "model/NvClassInfo.h"
 #include "model/NvSheet.h"
+#include "platform/NvExport.h"
 #include "view/NvGridTypes.h"
 
 class QMenu;
@@ -28,7 +30,7 @@ class TNvProRange;
 class TNvCell;
 class TNvSizeIndex;
 
-class TNvGrid : public QFrame, public INvSheetUser {
+class NV_EXPORT TNvGrid : public QFrame, public INvSheetUser {
   Q_OBJECT
   Q_PROPERTY(int scale READ GetScaleValue WRITE SetScaleValue)
   Q_PROPERTY(int options READ GetOptionsValue WRITE SetOptionsValue)
@@ -258,6 +260,8 @@ class TNvGrid : public QFrame, public INvSheetUser {
   void EditorShowWithChar(const QString& Text, int Key = 0);
   void EditorDestroy();
   bool EditorLocal() const { return FEditorParent == nullptr; }
+  // True while the grid hands a key event to the editor or handles one the editor sent.
+  bool GetEditorBusy() const { return FEditorEvents > 0; }
   // The keys the grid takes from the editor (Key: a Qt key code, a character); a taken key is set to 0.
   void EditorKeyDown(QObject* Sender, int& Key, TShiftState Shift);
   void EditorKeyPress(QObject* Sender, char& Key);
@@ -313,6 +317,25 @@ class TNvGrid : public QFrame, public INvSheetUser {
   void Disconnect() override;
   void CloseEditor(TNvCell* Cell) override;
   void ResetSelection(bool Full) override;
+
+  // Qt signals, beside the events of the same name: each is emitted right after its event's handler ran, so
+  // that any number of receivers can listen. Cells are in grid coordinates (title lines negative).
+ Q_SIGNALS:
+  void currentChanged(QPoint Current);
+  void selectionChanged();
+  void cellClicked(QPoint Cell);
+  void cellDoubleClicked(QPoint Cell);
+  void editModeChanged(nv::TNvEditMode Mode);
+  void scaleChanged(int Scale);
+  void sheetChanged();
+
+ public:
+  // Raise an event and its signal (view/NvGridSignals.cpp); the cell events take the pane and its cell.
+  void DoCurChanged();
+  void DoSelChanged();
+  void DoCellClick(TNvView* View, TPoint Cell);
+  void DoCellDblClick(TNvView* View, TPoint Cell);
+  void DoEditModeChanged();
 };
 
 }  // namespace nv

@@ -956,13 +956,13 @@ void TNvView::CellClick(TPoint C) {
   if (FSection)
     if (TNvCell* Cell = FSection->GetPeekCell(C)) Cell->Click();
   if (FOnCellClick) FOnCellClick(this, C);
-  if (FGrid->GetOnCellClick()) FGrid->GetOnCellClick()(this, C);
+  FGrid->DoCellClick(this, C);
 }
 
 void TNvView::CellDblClick(TPoint C) {
   if (FSection) FSection->GetCell(C)->DblClick();
   if (FOnCellDblClick) FOnCellDblClick(this, C);
-  if (FGrid->GetOnCellDblClick()) FGrid->GetOnCellDblClick()(this, C);
+  FGrid->DoCellDblClick(this, C);
 }
 
 bool TNvView::GetEditing() const { return FGrid->GetEditView() == this && FGrid->GetEditingMode(); }
@@ -1227,7 +1227,12 @@ void TNvView::KeyPress(char& Key) {
     Key = 0;
     return;
   }
-  if (FSection && Key != 0) FSection->GetCell(FCurrent)->KeyPress(Key);
+  if (!FSection || Key == 0) return;
+  // A cell object is made for a typed character only where the sheet may change: a control character
+  // (Ctrl+C and the like) or a read-only sheet reaches only a cell that exists.
+  bool MayCreate = static_cast<unsigned char>(Key) >= 32 && !FSection->GetSheet()->GetReadOnly() &&
+                   !FGrid->GetOptions().Contains(oReadOnly);
+  if (TNvCell* Cell = MayCreate ? FSection->GetCell(FCurrent) : FSection->GetPeekCell(FCurrent)) Cell->KeyPress(Key);
 }
 
 // --- mouse, keys and hints
@@ -1344,6 +1349,13 @@ void TNvView::contextMenuEvent(QContextMenuEvent* Event) {
 }
 
 void TNvView::keyPressEvent(QKeyEvent* Event) {
+  // A key that the editor (a child of the pane) left unused comes up here: it stays the editor's, neither
+  // navigation nor typing, or a typed character sent to the editor would come back and be sent again.
+  QWidget* Focus = QApplication::focusWidget();
+  if (FGrid->GetEditorBusy() || (Focus && Focus != this && HasRelation(this, Focus))) {
+    Event->accept();
+    return;
+  }
   int Key = Event->key();
   KeyDown(Key, ShiftOf(Event->modifiers(), Qt::NoButton));
   if (Key == 0) {
@@ -1360,6 +1372,12 @@ void TNvView::keyPressEvent(QKeyEvent* Event) {
 void TNvView::CharTyped(QKeyEvent* Event) {
   QString Text = Event->text();
   char16_t First = Text.at(0).unicode();
+  // Ctrl with a letter is a command, not typing (Ctrl+Alt is AltGr on some keyboards and types).
+  Qt::KeyboardModifiers Mods = Event->modifiers();
+  if ((Mods & Qt::ControlModifier) && !(Mods & Qt::AltModifier) && First >= 32) {
+    Event->ignore();
+    return;
+  }
   // Typing opens the editor on the current cell with the character; Backspace opens it emptied.
   if (First == 8 || First >= 32) {
     // The editor opens in the mode typing gives, so that the mode is reported once, as emEnter.

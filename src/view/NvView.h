@@ -33,7 +33,7 @@ class TGraphic;
 // True when Focused is Pane or lies inside it (its parent chain reaches Pane).
 bool HasRelation(const QWidget* Pane, const QWidget* Focused);
 
-class TNvView : public QWidget, public INvSelectionOwner {
+class NV_EXPORT TNvView : public QWidget, public INvSelectionOwner {
   Q_OBJECT
 
   TNvSector FSector;                        // fixed at creation

@@ -14,7 +14,9 @@
 #include "cells/NvCells.h"
 #include "design/NvColors.h"
 #include "design/NvFonts.h"
+#include "model/NvSelection.h"
 #include "platform/Font.h"
+#include "view/NvGrid.h"
 
 namespace nv {
 namespace {
@@ -30,7 +32,7 @@ class CellDesignerTest : public ::testing::Test {
   void Open(TNvPersistent* Source) {
     Dialog.SetSource(Source);
     Dialog.show();
-    QTest::qWaitForWindowExposed(&Dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
   }
   QTabWidget* Pages() { return Dialog.GetPages(); }
   void Apply() { Click(Dialog.GetApplyButton()); }
@@ -169,6 +171,14 @@ TEST_F(CellDesignerTest, OpenReturnsWhetherClosedWithOK) {
   EXPECT_FALSE(Cell->GetVisible());
   AnswerNextModal([](QWidget* Modal) { Click(static_cast<TNvCellDesigner*>(Modal)->GetOKButton()); });
   EXPECT_TRUE(OpenNvCellDesigner(Cell));
+  AnswerNextModal([](QWidget* Modal) {
+    auto* D = static_cast<TNvCellDesigner*>(Modal);
+    ShowPage(D->GetPages(), "Layout");
+    Click(Child<QCheckBox>(D, "Protect"));
+    QTest::keyClick(D, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(OpenNvCellDesigner(Cell));
+  EXPECT_FALSE(Cell->GetProtect());
 }
 
 TEST_F(CellDesignerTest, LayoutGroupWritesTheFourValues) {
@@ -225,6 +235,36 @@ TEST_F(CellDesignerTest, BordersClickedInThePreviewLandOnTheSidesOfTheSelection)
     EXPECT_EQ(BorderOf(0, R, sLeft).Line, slNone) << R;
   }
   EXPECT_EQ(BorderOf(1, 1, sBias1).Line, slNone);
+}
+
+TEST_F(CellDesignerTest, PresetsOnAGridSelectionReachItsCells) {
+  TNvGrid Grid;
+  Grid.SetSheet(&Scene.Sheet);
+  Grid.resize(400, 300);
+  Grid.show();
+  TNvSelection* Selection = Grid.GetSelection();
+  ASSERT_NE(Selection, nullptr);
+  Selection->SetBounds(Rect(0, 0, 2, 3));
+  ASSERT_EQ(Selection->GetBounds(), Rect(0, 0, 2, 3));
+  Open(Selection);
+  ShowPage(Pages(), "Border");
+  std::vector<QToolButton*> All;
+  for (QToolButton* B : Dialog.findChildren<QToolButton*>())
+    if (B->toolTip() == "Internal") All.push_back(B);
+  ASSERT_EQ(All.size(), 2u);
+  Click(All[1]);  // the second "Internal" button sets every side but the diagonals
+  Apply();
+  TNvSideBorder Line{slSingle, clBlack};
+  for (int R = 0; R < 3; ++R) {
+    EXPECT_EQ(BorderOf(0, R, sLeft), Line) << R;
+    EXPECT_EQ(BorderOf(0, R, sRight), Line) << R;
+    EXPECT_EQ(BorderOf(1, R, sRight), Line) << R;
+    EXPECT_EQ(BorderOf(1, R, sBias1).Line, slNone) << R;
+  }
+  for (int C = 0; C < 2; ++C)
+    for (int R = 0; R < 3; ++R) EXPECT_EQ(BorderOf(C, R, sBottom), Line) << C << "," << R;
+  EXPECT_EQ(BorderOf(0, 0, sTop), Line);
+  EXPECT_EQ(BorderOf(2, 0, sRight).Line, slNone);
 }
 
 TEST_F(CellDesignerTest, DoubleClickRemovesALineAndLineStyleAndColorApply) {

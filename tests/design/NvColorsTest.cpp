@@ -20,6 +20,9 @@ class ColorBoxTest : public ::testing::Test {
 
 QPoint Centre(const QRect& R) { return QPoint(R.left() + R.width() / 2, R.top() + R.height() / 2); }
 
+// The color of a grabbed picture at a widget point, whatever the screen's pixel ratio.
+QColor PixelAt(const QImage& Shot, QPoint P) { return QColor(Shot.pixel(P * Shot.devicePixelRatio())); }
+
 TEST_F(ColorBoxTest, PaletteEntries) {
   TColorBox Box;
   EXPECT_EQ(Box.GetColors(0), RGB(0, 0, 0));
@@ -120,7 +123,7 @@ TEST_F(ColorBoxTest, GlobalBoxesShareReplacedEntriesLocalBoxesKeepTheirCopy) {
   B.SetActiveIndex(-1);
   QImage Shot = B.grab().toImage();
   QPoint Middle = Centre(B.CellRect(3, true));
-  EXPECT_EQ(QColor(Shot.pixel(Middle)), ToQColor(RGB(10, 20, 30)));
+  EXPECT_EQ(PixelAt(Shot, Middle), ToQColor(RGB(10, 20, 30)));
 }
 
 TEST(ColorToolButton, ArrowPressRaisesDropDownAndColorPaintsTheBar) {
@@ -140,8 +143,8 @@ TEST(ColorToolButton, ArrowPressRaisesDropDownAndColorPaintsTheBar) {
   EXPECT_EQ(DropDowns, 1);
   EXPECT_EQ(Clicks, 1);
   QImage Shot = Button.grab().toImage();
-  EXPECT_EQ(QColor(Shot.pixel(10, Button.height() - 4)), QColor(255, 0, 0));
-  EXPECT_NE(QColor(Shot.pixel(10, Button.height() - 7)), QColor(255, 0, 0));
+  EXPECT_EQ(PixelAt(Shot, QPoint(10, Button.height() - 4)), QColor(255, 0, 0));
+  EXPECT_NE(PixelAt(Shot, QPoint(10, Button.height() - 7)), QColor(255, 0, 0));
 }
 
 // A window beside the popup, to click outside of it.
@@ -158,7 +161,7 @@ struct PopupScene {
     Palette->move(3, 3);
     Panel->SetOnClose([this](QObject*) { ++Closes; });
     Window.show();
-    QTest::qWaitForWindowExposed(&Window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
   }
 };
 

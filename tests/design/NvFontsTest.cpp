@@ -34,8 +34,9 @@ TEST(GlobalFonts, SortedWithoutDuplicatesOrDefault) {
   ASSERT_FALSE(List.empty());
   for (size_t I = 0; I < List.size(); ++I) {
     EXPECT_NE(QString::fromStdString(List[I].Name).compare("Default", Qt::CaseInsensitive), 0);
-    if (I > 0)
+    if (I > 0) {
       EXPECT_LT(QString::fromStdString(List[I - 1].Name).compare(QString::fromStdString(List[I].Name), Qt::CaseInsensitive), 0);
+    }
   }
   EXPECT_FALSE(AnOutlineFamily().isEmpty());
 }
@@ -109,6 +110,7 @@ TEST(FontSizeBox, TypedTextSetsTheSize) {
       {"1x2", 12, "12"},  // letters are dropped
       {"0", 1, "1"},      // below 1 becomes 1
       {"72", 72, "72"},
+      {"99999999999", 32767, "32767"},  // beyond any use: the largest size, never an overflowed height
   };
   for (const Case& C : Cases) {
     WiredBoxes B;

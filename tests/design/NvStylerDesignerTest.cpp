@@ -36,7 +36,7 @@ class StylerDesignerTest : public ::testing::Test {
   void Open(TNvStyler* Styler) {
     Dialog.SetStyler(Styler);
     Dialog.show();
-    QTest::qWaitForWindowExposed(&Dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
     Styles = Dialog.GetStylesBox();
     List = Styles->GetSimpleList();
   }
@@ -194,6 +194,19 @@ TEST_F(StylerDesignerTest, PickingAnotherStyleDropsUnappliedChanges) {
   Click(Dialog.GetOKButton());
   EXPECT_FALSE(Scene.Heading->GetProtect());
   EXPECT_FALSE(Scene.Total->GetProtect());
+}
+
+TEST_F(StylerDesignerTest, TabWalksTheStylePageThenTheButtons) {
+  Open(&Scene.Styler);
+  ClickRow(List, 0);
+  Dialog.activateWindow();
+  Styles->setFocus();
+  const char* Expected[] = {"BDelete", "BRename", "CBProps", "OK", "Cancel"};  // Add is disabled
+  for (const char* Name : Expected) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), Name);
+  }
 }
 
 }  // namespace

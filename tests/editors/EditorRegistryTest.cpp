@@ -153,7 +153,9 @@ TEST_F(DeleteKey, DeletesTextInEveryEditorAndNeverTriggersAWindowShortcut) {
     CaretHome(Editor);
     QTest::keyClick(Window.windowHandle(), Qt::Key_Delete);
     EXPECT_EQ(Triggered, 0);
-    if (C.After) EXPECT_EQ(ShownText(Editor), C.After);
+    if (C.After) {
+      EXPECT_EQ(ShownText(Editor), C.After);
+    }
   }
 }
 

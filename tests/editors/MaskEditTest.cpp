@@ -104,11 +104,12 @@ TEST_P(MaskKeys, KeystrokesThroughTheMask) {
   Edit.SetEditMask(C.Mask);
   Edit.SetText(C.Value);
   QTest::keyClick(&Edit, Qt::Key_Home);
-  // QTest types a std::string one byte at a time; a UTF-8 sequence goes in as one key.
+  // A non-ASCII character arrives as the text of one key press.
   const std::string Keys = C.Keys;
-  if (!Keys.empty() && static_cast<unsigned char>(Keys[0]) >= 0x80)
-    QTest::keyClicks(&Edit, QString::fromStdString(Keys));
-  else
+  if (!Keys.empty() && static_cast<unsigned char>(Keys[0]) >= 0x80) {
+    QKeyEvent Press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromStdString(Keys));
+    QCoreApplication::sendEvent(&Edit, &Press);
+  } else
     Press(Edit, Keys);
   EXPECT_EQ(Edit.GetEditText(), C.EditText);
   EXPECT_EQ(Edit.GetText(), C.Text);
@@ -180,6 +181,14 @@ TEST(MaskEdit, ChangingTheMaskLaysTheValueIntoTheNewOne) {
   QTest::keyClicks(&Edit, "ab");
   QTest::keyClick(&Edit, Qt::Key_Backspace);
   EXPECT_EQ(Edit.GetText(), "1234a");
+}
+
+TEST(MaskEdit, TextSetFromOutsideGoesThroughTheMask) {
+  TMaskEdit Edit;
+  Edit.SetEditMask("00-00;0;_");
+  Edit.setText("1x-3");
+  EXPECT_EQ(Edit.GetEditText(), "1_-3_");
+  EXPECT_EQ(Edit.GetText(), "1 3");
 }
 
 TEST(MaskEdit, ReadOnlyMaskRefusesChanges) {

@@ -109,7 +109,8 @@ TEST_F(NumEditTest, ValidationReadsTheTextBack) {
       {"0.00", "", 0, 0},                // an empty text is 0
       {"0.00", "1e3", 0, 1000},
       {"0.00", "1-2", -1, 7},            // no number
-      {"0", "99999999999", -1, 7},       // beyond the integers
+      {"0", "99999999999", 0, 99999999999.0},  // beyond 32 bits: a double cell may hold it
+      {"0", "99999999999999999999", -1, 7},    // beyond 64 bits
       {"0", "2.5", 0, 25},               // integer mode reads digits only: the point is filtered out
   };
   for (const Case& C : Cases) {

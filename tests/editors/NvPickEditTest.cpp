@@ -101,7 +101,7 @@ TEST_F(PickEditTest, ListOpensBelowTheButtonOrAboveTheEditorNearTheScreenBottom)
   EXPECT_TRUE(List()->isVisible());
   EXPECT_TRUE(Edit->hasFocus()) << "the list never takes the focus";
   const QPoint EditTop = Edit->mapToGlobal(QPoint(0, 0));
-  EXPECT_EQ(List()->geometry().top(), EditTop.y() + Edit->ButtonRect().height());
+  EXPECT_EQ(List()->geometry().top(), EditTop.y() + Edit->height()) << "right under the editor";
   EXPECT_EQ(List()->geometry().left(), EditTop.x());
   EXPECT_EQ(List()->height(), 3 * List()->ItemHeight() + 4);
   EXPECT_GE(List()->width(), Edit->width());

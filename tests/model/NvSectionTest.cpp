@@ -405,7 +405,7 @@ TEST_F(SectionTest, LineBlocksReadAsOneCodeOnlyWhenEveryPositionHasIt) {
 
 TEST_F(SectionTest, AnAreaAsLargeAsTheSectionLoadsWithoutWalkingEveryPosition) {
   TMemoryStream Stream;
-  const int32_t Area[] = {0, 0, 1048560, 16776960};
+  const int32_t Area[] = {0, 0, NvMaxSheetCols, NvMaxSheetRows};
   uint8_t Flags = 1;
   Stream.WriteBuffer(&Flags, 1);
   int32_t One = 1;
@@ -414,7 +414,7 @@ TEST_F(SectionTest, AnAreaAsLargeAsTheSectionLoadsWithoutWalkingEveryPosition) {
   Stream.SetPosition(0);
   S->Load(Stream);
   ASSERT_EQ(S->GetUnions().size(), 1u);
-  EXPECT_EQ(S->GetCell(Point(500000, 9000000)), S->GetCell(Point(0, 0)));
+  EXPECT_EQ(S->GetCell(Point(500000, 900000)), S->GetCell(Point(0, 0)));
   S->CheckConsistency();
 }
 
@@ -442,40 +442,38 @@ struct TBlockWriter {
   }
 };
 
-TEST_F(SectionTest, APositionNamedTwiceInABlockTakesOnlyTheLaterRecord) {
+// The writer puts each position once, in ascending order, and never a cell inside a merged area but at its
+// corner: a block that does otherwise is damaged and fails whole.
+TEST_F(SectionTest, ABlockNamingAPositionTwiceOrACellInsideAnAreaFails) {
   NvManager()->RegisterCellClasses({TTestStringCell::ClassType()});
   TNvCell* First = Put(0, 0, "first");
-  First->SetHorzAlign(haCenter);
   TNvCell* Second = Put(1, 0, "second");
-  TBlockWriter Block(128);
-  Block.Int(4);
-  Block.Cell(2, *First);
-  Block.Cell(2, *Second);
-  Block.Int(-1);
-  Block.Int(-1);
-  TNvSheet Other;
-  Block.LoadInto(Other);
-  EXPECT_EQ(Other.GetString(2, 4), "second");
-  EXPECT_EQ(Other.GetPeekCell(2, 4)->GetHorzAlign(), Second->GetHorzAlign());
-  NvManager()->UnregisterCellClasses({TTestStringCell::ClassType()});
-}
-
-TEST_F(SectionTest, ACellThatABlockPutsInsideAMergedAreaIsDropped) {
-  NvManager()->RegisterCellClasses({TTestStringCell::ClassType()});
-  TNvCell* Corner = Put(0, 0, "corner");
-  TNvCell* Inside = Put(1, 0, "inside");
-  TBlockWriter Block(1 | 128);
-  Block.Int(1);
-  for (int32_t V : {0, 0, 3, 2}) Block.Int(V);
-  Block.Int(0);
-  Block.Cell(0, *Corner);
-  Block.Cell(2, *Inside);
-  Block.Int(-1);
-  Block.Int(-1);
-  TNvSheet Other;
-  Block.LoadInto(Other);
-  EXPECT_EQ(Other.GetString(2, 0), "corner");
-  EXPECT_TRUE(Other.GetPeekCell(0, 0)->HasState(csUnited));
+  struct Case { const char* name; uint8_t flags; std::vector<int32_t> areas; int32_t cols[2]; const char* fault; };
+  const Case Cases[] = {
+      {"twice", 128, {}, {2, 2}, "does not follow column 2"},
+      {"descending", 128, {}, {3, 2}, "does not follow column 3"},
+      {"inside an area", 1 | 128, {0, 4, 3, 6}, {0, 2}, "inside a merged area"},
+  };
+  for (const Case& c : Cases) {
+    TBlockWriter Block(c.flags);
+    if (!c.areas.empty()) {
+      Block.Int(1);
+      for (int32_t V : c.areas) Block.Int(V);
+    }
+    Block.Int(4);
+    Block.Cell(c.cols[0], *First);
+    Block.Cell(c.cols[1], *Second);
+    Block.Int(-1);
+    Block.Int(-1);
+    TNvSheet Other;
+    try {
+      Block.LoadInto(Other);
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const EReadError& E) {
+      EXPECT_NE(std::string(E.what()).find(c.fault), std::string::npos) << c.name << ": " << E.what();
+    }
+    Other.GetSection(sClient)->CheckConsistency();
+  }
   NvManager()->UnregisterCellClasses({TTestStringCell::ClassType()});
 }
 

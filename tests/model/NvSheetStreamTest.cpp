@@ -93,7 +93,7 @@ std::vector<std::string> PropertyNames(const TBytes& B) {
   return Names;
 }
 
-void ExpectConsistent(TNvSheet& Sheet, const std::string& Context) {
+void ExpectConsistent(TNvSheet& Sheet, const std::string& Context, bool Modified = false) {
   for (int S = sCols; S <= sClient; ++S) {
     try {
       Sheet.GetSection(static_cast<TNvSector>(S))->CheckConsistency();
@@ -102,7 +102,7 @@ void ExpectConsistent(TNvSheet& Sheet, const std::string& Context) {
     }
   }
   EXPECT_EQ(Sheet.GetUpdateCount(), 0) << Context;
-  EXPECT_FALSE(Sheet.GetModified()) << Context;
+  EXPECT_EQ(Sheet.GetModified(), Modified) << Context;
 }
 
 class SheetStreamTest : public ::testing::Test {
@@ -294,9 +294,13 @@ TEST_F(SheetStreamTest, EveryTruncationFailsWithAnOffsetAndLeavesTheSheetWhole) 
   TBytes Block = SaveBlock(Source);
   TRecordingUser Watcher;
   Sheet.AddUser(&Watcher);
+  Sheet.SetString(1, 1, "unsaved edit");
+  Sheet.SetCellSize(0, sCols, 33);
+  Sheet.SetModified(true);
+  const TBytes Before = SaveBlock(Sheet);
+  Sheet.SetModified(true);
   for (size_t Size = 0; Size < Block.size(); ++Size) {
     TBytes Cut(Block.begin(), Block.begin() + static_cast<std::ptrdiff_t>(Size));
-    Sheet.SetModified(true);
     Watcher.Log.clear();
     try {
       LoadBlock(Sheet, Cut);
@@ -304,7 +308,10 @@ TEST_F(SheetStreamTest, EveryTruncationFailsWithAnOffsetAndLeavesTheSheetWhole) 
     } catch (const EReadError& E) {
       EXPECT_NE(std::string(E.what()).find("offset"), std::string::npos) << E.what();
     }
-    ExpectConsistent(Sheet, "cut to " + std::to_string(Size) + " bytes");
+    // A failed load leaves the sheet as it was, edits and modified flag included.
+    ExpectConsistent(Sheet, "cut to " + std::to_string(Size) + " bytes", true);
+    EXPECT_EQ(SaveBlock(Sheet), Before) << "cut to " << Size;
+    Sheet.SetModified(true);
     EXPECT_EQ(Watcher.CountOf("ResetSelection 1"), 1) << "cut to " << Size;
   }
   Sheet.RemoveUser(&Watcher);
@@ -319,11 +326,17 @@ TEST_F(SheetStreamTest, CorruptedBytesLoadOrFailCleanly) {
       TBytes Bad = Block;
       if (Bad[At] == Value) continue;
       Bad[At] = Value;
+      const TBytes Before = SaveBlock(Sheet);
+      Sheet.SetModified(true);
+      bool Failed = false;
       try {
         LoadBlock(Sheet, Bad);
       } catch (const EReadError&) {
+        Failed = true;
       }
-      ExpectConsistent(Sheet, "byte " + std::to_string(At) + " set to " + std::to_string(Value));
+      std::string Context = "byte " + std::to_string(At) + " set to " + std::to_string(Value);
+      ExpectConsistent(Sheet, Context, Failed);
+      if (Failed) EXPECT_EQ(SaveBlock(Sheet), Before) << Context;
     }
 }
 
@@ -350,7 +363,7 @@ TEST_F(SheetStreamTest, DamagedFramingNamesThePartAndTheFault) {
       {"a negative row", Cat({{0, 0, 0, 0, 0x80}, LE32(0xFFFFFFFE)}), "client section", "Row index -2"},
       {"a row beyond the directory", Cat({{0, 0, 0, 0, 0x80}, LE32(256 * 65535)}), "client section", "Row index"},
       {"a column beyond the directory", Cat({{0, 0, 0, 0, 0x80}, LE32(0), LE32(16 * 65535), LE32(Hash), Record}),
-       "client section", "column 1048560"},
+       "client section", "Column 1048560"},
       {"a record longer than the block", Cat({{0, 0, 0, 0, 0x80}, LE32(0), LE32(0), LE32(Hash), LE32(4000)}),
        "client section", "Record length 4000"},
       {"a merged area count beyond the block", Cat({{0, 0, 0, 0, 0x01}, LE32(1000)}), "client section",
@@ -361,6 +374,7 @@ TEST_F(SheetStreamTest, DamagedFramingNamesThePartAndTheFault) {
   };
   for (const Case& c : cases) {
     TBytes Bytes = Cat({Styles, c.rest});
+    const bool Was = Sheet.GetModified();
     try {
       LoadBlock(Sheet, Bytes);
       ADD_FAILURE() << c.name << " loaded";
@@ -369,7 +383,7 @@ TEST_F(SheetStreamTest, DamagedFramingNamesThePartAndTheFault) {
       EXPECT_NE(Message.find(c.part), std::string::npos) << c.name << ": " << Message;
       EXPECT_NE(Message.find(c.fault), std::string::npos) << c.name << ": " << Message;
     }
-    ExpectConsistent(Sheet, c.name);
+    ExpectConsistent(Sheet, c.name, Was);
   }
 }
 
@@ -395,10 +409,23 @@ TEST_F(SheetStreamTest, RecordsThatCannotBeReadAreSkippedByTheirLength) {
                      LE32(1), LE32(12345), LE32(static_cast<uint32_t>(Unknown.size() + 4)), Unknown,     // col 1
                      LE32(2), LE32(Hash), Good,                                                  // col 2
                      LE32(0xFFFFFFFF), LE32(0xFFFFFFFF)});
-  LoadBlock(Sheet, Cat({Styles, {0, 0, 0, 0, 0x80}, Rows}));
-  EXPECT_NE(Sheet.GetPeekCell(0, 0), nullptr);  // made before its record failed, and kept
+  // A record of a known class that cannot be read is damage: the load fails and keeps nothing of the block.
+  try {
+    LoadBlock(Sheet, Cat({Styles, {0, 0, 0, 0, 0x80}, Rows}));
+    ADD_FAILURE() << "a damaged record loaded";
+  } catch (const EReadError& E) {
+    EXPECT_NE(std::string(E.what()).find("format index 7"), std::string::npos) << E.what();
+  }
+  EXPECT_EQ(Sheet.GetPeekCell(2, 0), nullptr);
+  // A class this program does not know is passed over by its length, and the load says so.
+  TBytes Known = Cat({LE32(0), LE32(1), LE32(12345), LE32(static_cast<uint32_t>(Unknown.size() + 4)), Unknown,
+                      LE32(2), LE32(Hash), Good, LE32(0xFFFFFFFF), LE32(0xFFFFFFFF)});
+  LoadBlock(Sheet, Cat({Styles, {0, 0, 0, 0, 0x80}, Known}));
   EXPECT_EQ(Sheet.GetPeekCell(1, 0), nullptr);
   EXPECT_EQ(Sheet.GetString(2, 0), "read");
+  ASSERT_EQ(Sheet.GetLoadWarnings().size(), 1u);
+  EXPECT_NE(Sheet.GetLoadWarnings()[0].find("(1, 0)"), std::string::npos) << Sheet.GetLoadWarnings()[0];
+  EXPECT_NE(Sheet.GetLoadWarnings()[0].find("00003039"), std::string::npos) << Sheet.GetLoadWarnings()[0];
   ExpectConsistent(Sheet, "after the load");
 }
 
@@ -480,8 +507,8 @@ TEST_F(SheetStreamTest, ComponentStreamCarriesThePublishedProperties) {
   EXPECT_EQ(Sheet.GetTag(), -7);
   EXPECT_EQ(Sheet.GetTitle(), "Invoice \xE2\x82\xAC");
   EXPECT_EQ(Sheet.GetPrintLeftMargin(), 48);
-  EXPECT_EQ(Sheet.GetPrintTopMargin(), -1);
-  EXPECT_EQ(Sheet.GetPrintRightMargin(), 70000);
+  EXPECT_EQ(Sheet.GetPrintTopMargin(), 0);
+  EXPECT_EQ(Sheet.GetPrintRightMargin(), NvMaxLineSize);
   EXPECT_EQ(Sheet.GetPrintBottomMargin(), 5);
   EXPECT_EQ(Sheet.GetColDefWidth(), 72);
   EXPECT_EQ(Sheet.GetColMaxWidth(), 300);
@@ -569,7 +596,9 @@ TEST_F(SheetStreamTest, DamagedComponentStreamsNameWhatAndWhere) {
     EXPECT_FALSE(Sheet.GetComponentState().Contains(csLoading)) << c.name;
   }
   // Event handlers have no names here: a stored one is passed over.
-  TBytes WithEvent = Cat({Head, Short("OnModified"), {7}, Short("SheetModified"), {0, 0}});
+  const TBytes Saved = Good.Bytes();
+  TBytes WithEvent = Cat({Head, Short("OnModified"), {7}, Short("SheetModified"),
+                          TBytes(Saved.begin() + static_cast<std::ptrdiff_t>(Head.size()), Saved.end())});
   TBytesStream Stream(WithEvent.data(), static_cast<int64_t>(WithEvent.size()));
   EXPECT_NO_THROW(Sheet.LoadFromStream(Stream));
 }

@@ -11,8 +11,10 @@
 
 #include "EditTestSupport.h"
 #include "GridTestSupport.h"
+#include "cells/NvCBoolean.h"
 #include "cells/NvCNumber.h"
 #include "cells/NvCellRegistry.h"
+#include "cells/NvEditClasses.h"
 #include "model/NvSection.h"
 #include "model/NvStyle.h"
 #include "platform/qt/QtColors.h"
@@ -233,10 +235,18 @@ TEST_F(EditingTest, NothingOpensWhereTheCellCannotBeEdited) {
   SetOption(oReadOnly, true);
   EXPECT_EQ(Attempt(), emNone);
   SetOption(oReadOnly, false);
-  // A class without an editor control, and an editor index beyond the class's list.
+  // A class whose editor class makes no control (its factory taken away here), and an editor index beyond
+  // the class's list.
   Sheet->SetCellClass(3, 3, TNvCInteger::ClassType());
+  void* (*NumEdit)(void*) = NvNumEditClass()->CreateEditor;
+  NvNumEditClass()->CreateEditor = nullptr;
   EXPECT_EQ(Attempt(), emNone);
+  NvNumEditClass()->CreateEditor = NumEdit;
   EXPECT_EQ(Grid.GetEditor(), nullptr);
+  // A class without editor classes.
+  Sheet->SetCellClass(3, 3, TNvCBoolean::ClassType());
+  EXPECT_EQ(Attempt(), emNone);
+  EXPECT_EQ(Grid.GetEditCell(), nullptr);
   // A double click on an editable cell opens in emEnter.
   DoubleClick(Client(), CentreOf(Client(), {5, 5, 6, 6}));
   EXPECT_EQ(Client()->GetCurrent(), (TPoint{5, 5}));
@@ -301,6 +311,8 @@ TEST_F(EditingTest, AnExternalParentHoldsTheEditorDisabledAfterEditing) {
   EXPECT_EQ(Editor()->parentWidget(), &Panel);
   EXPECT_EQ(Editor()->geometry(), Panel.rect());
   EXPECT_TRUE(Editor()->isEnabled());
+  Panel.resize(260, 50);
+  EXPECT_EQ(Editor()->geometry(), Panel.rect());
   Grid.SetEditMode(emNone);
   EXPECT_TRUE(Editor()->isVisible());
   EXPECT_FALSE(Editor()->isEnabled());
@@ -364,6 +376,29 @@ TEST_F(EditingTest, TheMaskedEditorEditsStringCells) {
   QTest::mouseClick(Client(), Qt::LeftButton, {}, CentreOf(Client(), {4, 4, 5, 5}));
   EXPECT_TRUE(Sheet->GetCell(2, 3)->HasState(csError));
   EXPECT_EQ(Sheet->GetString(2, 3).substr(0, 1), "1");
+}
+
+}  // namespace
+
+namespace {
+
+// An editor that uses no key at all: what it leaves unused comes up to the pane and must stay the editor's.
+// (A typed character handed to such an editor once came back to the pane and was handed on again, forever.)
+TEST_F(EditingTest, KeysAnEditorLeavesUnusedDoNotComeBack) {
+  NvMaskEditClass()->CreateEditor = [](void*) -> void* { return new QWidget; };
+  Client()->SetCurrent({2, 2});
+  Type("7");
+  ASSERT_NE(Grid.GetEditor(), nullptr);
+  Grid.GetEditor()->setFocusPolicy(Qt::StrongFocus);
+  Grid.GetEditor()->setFocus();
+  EXPECT_EQ(Grid.GetEditMode(), emEnter);
+  Key(Qt::Key_Backspace);
+  Key(Qt::Key_F2);
+  EXPECT_EQ(Grid.GetEditMode(), emEdit);
+  Key(Qt::Key_Up);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(Client()->GetCurrent(), (TPoint{2, 2}));
+  EXPECT_EQ(Grid.GetEditMode(), emEdit);
 }
 
 }  // namespace

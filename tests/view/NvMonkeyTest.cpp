@@ -1,11 +1,11 @@
-// A seeded monkey: random mouse, key, zoom, scroll and typing events on a grid over the invoice example
-// (merged areas, title lines) with protected cells added, and after every event the invariants of
+// A seeded monkey: random mouse, key, zoom, scroll and typing events on a grid over an example sheet (merged
+// areas, title lines, every kind of editor) with protected cells added, and after every event the invariants of
 // selection and editing:
 //   - the current cell of the edit pane is selectable and lies inside its selection;
 //   - every pane's selection lies inside its section and never cuts a merged area;
 //   - an open editor covers the edited cell, which is the current cell, and only that cell has csEditing;
 //   - every section passes its consistency check.
-// The suite runs a few thousand events; NV_MONKEY_EVENTS=100000 runs the full count, NV_MONKEY_SEED another
+// The suite runs 10,000 events per sheet; NV_MONKEY_EVENTS=100000 runs the full count, NV_MONKEY_SEED another
 // sequence. A failure prints the seed and the event number, so that it can be replayed.
 #include <gtest/gtest.h>
 
@@ -210,8 +210,12 @@ struct Monkey {
       TRect R;
       Edit->CalcRect(EditCell->GetBounds(), cmFull, R);
       QRect G = Grid.GetEditor()->geometry();
-      if (G.left() != R.Left || G.top() != R.Top || G.right() > R.Right || G.bottom() > R.Bottom || G.width() < R.Right - R.Left - 3)
-        Err << "editor does not cover the edited cell; ";
+      // At the cell's top-left, at least as large as the cell less the grid lines it leaves uncovered (an
+      // editor may grow itself to its content, the rich-text editor does).
+      if (G.left() != R.Left || G.top() != R.Top || G.width() < R.Right - R.Left - 3 || G.height() < R.Bottom - R.Top - 3)
+        Err << "editor " << Grid.GetEditor()->metaObject()->className() << " at " << G.left() << "," << G.top() << " "
+            << G.width() << "x" << G.height() << " does not cover the edited cell " << R.Left << "," << R.Top << "-"
+            << R.Right << "," << R.Bottom << "; ";
     }
     for (TNvSector Sec : {sCols, sRows, sTitle, sClient}) {
       TNvSection* Section = Sheet.GetSection(Sec);
@@ -230,10 +234,12 @@ struct Monkey {
   }
 };
 
-TEST(Monkey, RandomInputKeepsSelectionAndEditingConsistent) {
+struct Monkeys : ::testing::TestWithParam<const char*> {};
+
+TEST_P(Monkeys, RandomInputKeepsSelectionAndEditingConsistent) {
   NvCellsInitialize();
   TNvSheet Sheet;
-  ASSERT_NO_THROW(Sheet.LoadFromFile(ExampleFile("invoice.nvf")));
+  ASSERT_NO_THROW(Sheet.LoadFromFile(ExampleFile(GetParam())));
   // Protected cells in the client and a hidden column, so that the walks have something to skip.
   for (int R = 0; R < Sheet.GetRowCount(); R += 3) Sheet.GetCell(2, R)->SetProtect(true);
   Sheet.GetCell(0, 5)->SetVisible(false);
@@ -247,7 +253,7 @@ TEST(Monkey, RandomInputKeepsSelectionAndEditingConsistent) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Grid));
   Grid.setFocus();
   const long Seed = EnvNumber("NV_MONKEY_SEED", 20261218);
-  const long Events = EnvNumber("NV_MONKEY_EVENTS", 3000);
+  const long Events = EnvNumber("NV_MONKEY_EVENTS", 10000);
   Monkey M{Sheet, Grid, std::mt19937(static_cast<uint32_t>(Seed)), {}};
   // The real masked editor half of the time: the recording editor logs, the real one is what users get.
   for (long I = 0; I < Events; ++I) {
@@ -263,5 +269,8 @@ TEST(Monkey, RandomInputKeepsSelectionAndEditingConsistent) {
   Flush();
   EXPECT_EQ(M.Check(), "");
 }
+
+// The invoice has merged areas, title lines and numbers; the logbook's cells open every kind of editor.
+INSTANTIATE_TEST_SUITE_P(Examples, Monkeys, ::testing::Values("invoice.nvf", "logbook.nvf"));
 
 }  // namespace

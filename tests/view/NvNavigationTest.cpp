@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "GridTestSupport.h"
+#include "cells/NvCBoolean.h"
 #include "cells/NvCellRegistry.h"
 #include "model/NvSection.h"
 #include "model/NvSelection.h"
@@ -390,6 +391,26 @@ TEST_F(NavigationTest, EventsAndTheSelectionObjectFollowTheEditPane) {
   Grid.ResetSelection(true);
   EXPECT_TRUE(IsRectEmpty(this->Sel()));
   EXPECT_EQ(Current(), (TPoint{0, 0}));
+}
+
+TEST_F(NavigationTest, CellsHearTypedCharactersClicksAndDoubleClicks) {
+  Sheet->SetCellClass(4, 4, TNvCBoolean::ClassType());
+  Sheet->SetBoolean(4, 4, false);
+  Client()->SetCurrent({4, 4});
+  Key(Qt::Key_Space);
+  EXPECT_TRUE(Sheet->GetCell(4, 4)->GetBoolean());
+  QPoint P = CentreOf(Client(), {4, 4, 5, 5});
+  QTest::mouseClick(Client(), Qt::LeftButton, {}, P);
+  QTest::mouseDClick(Client(), Qt::LeftButton, {}, P);
+  QTest::mouseRelease(Client(), Qt::LeftButton, {}, P);
+  EXPECT_FALSE(Sheet->GetCell(4, 4)->GetBoolean());
+  // Control characters and a read-only sheet make no cell objects.
+  Client()->SetCurrent({6, 6});
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Sheet->GetPeekCell(6, 6), nullptr);
+  Sheet->SetReadOnly(true);
+  Key(Qt::Key_A);
+  EXPECT_EQ(Sheet->GetPeekCell(6, 6), nullptr);
 }
 
 // --- drawing

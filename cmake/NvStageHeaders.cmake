@@ -1,0 +1,41 @@
+cmake_minimum_required(VERSION 3.25)
+# Copies the headers of SOURCE (the src/ folder) into TARGET for programs outside the tree: the headers at
+# the top of SOURCE to the top of TARGET, those of the layer folders under TARGET/nv/, and every include of a
+# layer header ("model/NvSheet.h") rewritten to its staged place ("nv/model/NvSheet.h"). A file is written
+# only when its content changes, so that programs including it are not rebuilt for nothing; staged headers
+# whose source went are removed.
+file(GLOB layer_entries RELATIVE ${SOURCE} ${SOURCE}/*)
+set(layers)
+foreach(entry ${layer_entries})
+  if(IS_DIRECTORY ${SOURCE}/${entry})
+    list(APPEND layers ${entry})
+  endif()
+endforeach()
+list(JOIN layers "|" layer_pattern)
+
+file(GLOB_RECURSE headers RELATIVE ${SOURCE} ${SOURCE}/*.h)
+set(staged)
+foreach(header ${headers})
+  if(header MATCHES "/")
+    set(out nv/${header})
+  else()
+    set(out ${header})
+  endif()
+  list(APPEND staged ${out})
+  file(READ ${SOURCE}/${header} text)
+  string(REGEX REPLACE "#include \"(${layer_pattern})/" "#include \"nv/\\1/" text "${text}")
+  set(old "")
+  if(EXISTS ${TARGET}/${out})
+    file(READ ${TARGET}/${out} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${TARGET}/${out} "${text}")
+  endif()
+endforeach()
+
+file(GLOB_RECURSE present RELATIVE ${TARGET} ${TARGET}/*.h)
+foreach(file ${present})
+  if(NOT file IN_LIST staged)
+    file(REMOVE ${TARGET}/${file})
+  endif()
+endforeach()
