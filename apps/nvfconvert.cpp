@@ -12,6 +12,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "NvCommandLine.h"
 #include "cells/NvCellRegistry.h"
@@ -47,8 +48,11 @@ constexpr const char* Usage =
     "Writing workbooks:\n"
     "  --sheet-name NAME   the worksheet's name (default: Sheet1)\n"
     "\n"
-    "  --help              this text\n"
-    "  --version           the program's version\n";
+    "Options for another format than the input's or the output's are an error.\n"
+    "\n"
+    "  -h, --help          this text\n"
+    "  --version           the program's version\n"
+    "Exit codes: 0 done, 1 a file could not be read or written, 2 wrong options.\n";
 
 std::string Extension(const std::string& File) {
   size_t Dot = File.rfind('.');
@@ -61,12 +65,24 @@ std::string Extension(const std::string& File) {
 
 bool Known(const std::string& E) { return E == "nvf" || E == "csv" || E == "tsv" || E == "xlsx"; }
 
-char ParseSeparator(const cli::TCommandLine& Line, const std::string& S) {
+cli::TCommandLine* Line = nullptr;
+
+[[noreturn]] void UsageError(const std::string& Message) { Line->UsageError(Message); }
+
+bool ParseCount(const char* Text, int32_t& Value) {
+  char* End = nullptr;
+  long V = std::strtol(Text, &End, 10);
+  if (!End || *End || End == Text || V < 0 || V > 1048576) return false;
+  Value = static_cast<int32_t>(V);
+  return true;
+}
+
+char ParseSeparator(const std::string& S) {
   if (S == "tab" || S == "\\t") return '\t';
   if (S == "comma") return ',';
   if (S == "semicolon") return ';';
   if (S.size() == 1 && S[0] != '"' && S[0] != '\n' && S[0] != '\r') return S[0];
-  Line.UsageError("\"" + S + "\" is no field separator (one character, or tab, comma, semicolon).");
+  UsageError("'" + S + "' is no field separator (one character, or tab, comma, semicolon).");
 }
 
 void Warn(const TNvInterchangeReport& Report) {
@@ -76,56 +92,73 @@ void Warn(const TNvInterchangeReport& Report) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  cli::TCommandLine Line("nvfconvert", Usage, argc, argv);
+  cli::TCommandLine CommandLine("nvfconvert", Usage, argc, argv);
+  Line = &CommandLine;
   std::string In, Out;
+  std::vector<std::string> CsvReading, CsvWriting, XlsxWriting;  // the options given, checked against the files
   TNvCsvReadOptions ReadCsv;
   TNvCsvWriteOptions WriteCsv;
   TNvXlsxWriteOptions WriteXlsx;
   bool SeparatorGiven = false, OutSeparatorGiven = false;
   std::string A;
-  while (Line.Next(A)) {
+  auto Value = [&]() { return CommandLine.Value(); };
+  while (CommandLine.Next(A)) {
+    if (A == "--separator" || A == "--no-typing" || A == "--quoted-as-text" || A == "--title-rows" ||
+        A == "--title-cols")
+      CsvReading.push_back(A);
+    else if (A == "--out-separator" || A == "--raw" || A == "--titles" || A == "--bom" || A == "--lf")
+      CsvWriting.push_back(A);
+    else if (A == "--sheet-name")
+      XlsxWriting.push_back(A);
     if (A == "--separator") {
-      ReadCsv.Separator = ParseSeparator(Line, Line.Value());
+      ReadCsv.Separator = ParseSeparator(Value());
       SeparatorGiven = true;
     } else if (A == "--out-separator") {
-      WriteCsv.Separator = ParseSeparator(Line, Line.Value());
+      WriteCsv.Separator = ParseSeparator(Value());
       OutSeparatorGiven = true;
     } else if (A == "--no-typing") {
       ReadCsv.TypeValues = false;
     } else if (A == "--quoted-as-text") {
       ReadCsv.QuotedAsText = true;
-    } else if (A == "--title-rows") {
-      ReadCsv.TitleRows = Line.NumberValue("--title-rows", 0, 1048576);
-    } else if (A == "--title-cols") {
-      ReadCsv.TitleCols = Line.NumberValue("--title-cols", 0, 16384);
+    } else if (A == "--title-rows" || A == "--title-cols") {
+      std::string V = Value();
+      if (!ParseCount(V.c_str(), A == "--title-rows" ? ReadCsv.TitleRows : ReadCsv.TitleCols))
+        UsageError("'" + V + "' is no line count for " + A + ".");
     } else if (A == "--raw") {
       WriteCsv.RawValues = true;
     } else if (A == "--titles") {
-      std::string V = Line.Value();
+      std::string V = Value();
       if (V == "filled") WriteCsv.Titles = ctWhenFilled;
       else if (V == "always") WriteCsv.Titles = ctAlways;
       else if (V == "never") WriteCsv.Titles = ctNever;
-      else Line.UsageError("--titles takes filled, always or never, not \"" + V + "\".");
+      else UsageError("'" + V + "' is none of filled, always, never.");
     } else if (A == "--bom") {
       WriteCsv.ByteOrderMark = true;
     } else if (A == "--lf") {
       WriteCsv.CrLf = false;
     } else if (A == "--sheet-name") {
-      WriteXlsx.SheetName = Line.Value();
+      WriteXlsx.SheetName = Value();
     } else if (A.size() > 1 && A[0] == '-') {
-      Line.UnknownOption(A);
+      CommandLine.UnknownOption(A);
     } else if (In.empty()) {
       In = A;
     } else if (Out.empty()) {
       Out = A;
     } else {
-      Line.UsageError("more than two files given.");
+      UsageError("more than two files given.");
     }
   }
-  if (In.empty() || Out.empty()) Line.UsageError("an input and an output file are needed.");
+  if (In.empty() || Out.empty()) UsageError("an input and an output file are needed.");
   std::string InExt = Extension(In), OutExt = Extension(Out);
-  if (!Known(InExt)) Line.UsageError("\"" + In + "\" has none of the extensions .nvf, .csv, .tsv, .xlsx.");
-  if (!Known(OutExt)) Line.UsageError("\"" + Out + "\" has none of the extensions .nvf, .csv, .tsv, .xlsx.");
+  if (!Known(InExt)) UsageError("'" + In + "' has none of the extensions .nvf, .csv, .tsv, .xlsx.");
+  if (!Known(OutExt)) UsageError("'" + Out + "' has none of the extensions .nvf, .csv, .tsv, .xlsx.");
+  auto Text = [](const std::string& E) { return E == "csv" || E == "tsv"; };
+  if (!CsvReading.empty() && !Text(InExt))
+    UsageError(CsvReading.front() + " applies to reading CSV or TSV, not to '" + In + "'.");
+  if (!CsvWriting.empty() && !Text(OutExt))
+    UsageError(CsvWriting.front() + " applies to writing CSV or TSV, not to '" + Out + "'.");
+  if (!XlsxWriting.empty() && OutExt != "xlsx")
+    UsageError(XlsxWriting.front() + " applies to writing workbooks, not to '" + Out + "'.");
 
   NvCellsInitialize();
   TNvSheet Sheet;
@@ -154,7 +187,7 @@ int main(int argc, char** argv) {
       NvExportCsvFile(Sheet, Out, Options);
     }
   } catch (const std::exception& E) {
-    Line.Failure(Stage + ": " + E.what());
+    CommandLine.Failure(Stage + ": " + E.what());
   }
   return 0;
 }

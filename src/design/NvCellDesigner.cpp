@@ -317,7 +317,9 @@ void TNvCellDesigner::FitClientSize() {
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   // Every tab shows its whole caption, the hidden ones included (the Based On tab appears with a source).
   int Tabs = 0;
-  for (int I = 0; I < FPages->count(); ++I) Tabs += static_cast<TNvTabBar*>(FPages->tabBar())->FullTabSize(I).width();
+  for (int I = 0; I < FPages->count(); ++I)
+    if (FPages->widget(I) != FBasedOnPage || FBasedOnPossible)
+      Tabs += static_cast<TNvTabBar*>(FPages->tabBar())->FullTabSize(I).width();
   FPages->setMinimumWidth(Tabs + 8);
   setFixedSize(minimumSizeHint().expandedTo(QSize(364, 324)));
 }

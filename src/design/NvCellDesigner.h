@@ -102,6 +102,7 @@ class TNvCellDesigner : public QDialog {
   TRect FMergeArea{};            // a cell source: the merged area it headed when loaded, empty when none
   QPointer<TNvColorField> FPopupField;  // the field the pop-up palette was opened for
   int FLoading = 0;
+  bool FBasedOnPossible = true;  // the Based On tab may appear (it never does for a named style)
 
   QTabWidget* FPages;
   QWidget* FControlPage;

@@ -94,6 +94,7 @@ TNvStylerDesigner::TNvStylerDesigner(QWidget* Parent) : TNvCellDesigner(Parent) 
   });
 
   SetSource(nullptr);
+  FBasedOnPossible = false;  // the source is always a named style
   FIncludes->show();  // the size leaves room for the group that a picked style shows
   FitClientSize();
   FIncludes->hide();

@@ -490,7 +490,8 @@ TEST_F(CellDesignerTest, BaseStyleErrorAndGridLineColorsAreTheHintGroup) {
   QTest::mouseClick(Palette, Qt::LeftButton, {}, Palette->CellRect(11, false).center());  // 0,127,0
   EXPECT_EQ(Dialog.GetChanges(), TNvProps{prHint});
   ShowPage(Pages(), "Font");
-  Click(Child<TNvColorField>(&Dialog, "PanelEColor"));
+  QTest::keyClick(Child<TNvColorField>(&Dialog, "PanelEColor"), Qt::Key_Space);  // the keyboard opens it too
+  ASSERT_TRUE(Dialog.GetPopupColors()->isVisible());
   QTest::mouseClick(Palette, Qt::LeftButton, {}, Palette->CellRect(9, false).center());  // 255,96,0
   EXPECT_EQ(Dialog.GetChanges(), TNvProps{prHint});
   EXPECT_EQ(Child<QLabel>(&Dialog, "PanelError")->palette().color(QPalette::WindowText), QColor(255, 96, 0));

@@ -180,5 +180,27 @@ TEST(ProPickBox, TypedTextPicksTheMatchingItemOrNone) {
   EXPECT_EQ(Box.currentIndex(), 0);
 }
 
+TEST(ProPickBox, SimpleStyleHasAnOpenListThatTheArrowKeysWalk) {
+  QWidget Form;
+  TPickBox Box(&Form);
+  Box.SetStyle(csSimple);
+  Box.SetItems({"Alpha", "Beta", "Gamma"});
+  ASSERT_NE(Box.GetSimpleList(), nullptr);
+  int Changes = 0;
+  Box.SetOnChange([&](QObject*) { ++Changes; });
+  Form.show();
+  QTest::keyClick(&Box, Qt::Key_Down);
+  EXPECT_EQ(Box.currentIndex(), 0);
+  QTest::keyClick(&Box, Qt::Key_Down);
+  QTest::keyClick(&Box, Qt::Key_Down);
+  QTest::keyClick(&Box, Qt::Key_Down);  // stays on the last item
+  EXPECT_EQ(Box.GetText(), "Gamma");
+  EXPECT_EQ(Box.GetSimpleList()->currentIndex().row(), 2);
+  QTest::keyClick(&Box, Qt::Key_Up);
+  EXPECT_EQ(Box.GetText(), "Beta");
+  EXPECT_EQ(Changes, 4);
+  EXPECT_FALSE(Box.view()->isVisible());  // the drop-down never opens
+}
+
 }  // namespace
 }  // namespace nv

@@ -102,6 +102,10 @@ struct TQtCanvas::TImpl {
       P->setPen(Color);
     }
   }
+  // Device pixels per screen pixel for the one-pixel lines, rings and frames of the canvas: 1 on screens and
+  // images; on a printer a screen pixel's width (Dpi / 96, rounded), so that a hairline stays as wide as on
+  // screen at 100 % and survives being shown at a lower resolution, where neighbouring device pixels merge.
+  int32_t LinePixels() const { return Kind == dkPrinter ? std::max(1, (Dpi + 48) / 96) : 1; }
   QRegion Current() const {
     if (Clip) return *Clip;
     if (Base) return *Base;
@@ -221,11 +225,33 @@ void TQtCanvas::FrameRect(const TRect& R) {
 }
 
 void TQtCanvas::DrawEdge(TRect& R, uint32_t Edge, uint32_t Flags) {
-  FillRects(*F->P, EdgeRects(R, Edge, Flags), FWindowOrg);
+  FillRects(*F->P, EdgeRects(R, Edge, Flags, F->LinePixels()), FWindowOrg);
 }
 
 void TQtCanvas::DrawFrameControl(const TRect& R, uint32_t Type, uint32_t State) {
-  FillRects(*F->P, FrameControlRects(R, Type, State), FWindowOrg);
+  const bool Check = Type == DFC_BUTTON && (State & 0xFF) == DFCS_BUTTONCHECK && (State & DFCS_CHECKED);
+  const int32_t T = F->LinePixels();
+  TRect Inner = R;
+  InflateRect(Inner, (State & DFCS_FLAT) ? -T : -2 * T, (State & DFCS_FLAT) ? -T : -2 * T);
+  TRect Mark = IsRectEmpty(Inner) ? TRect{} : CheckMarkSquare(Inner);
+  // Up to the glyph's own 7 pixels the mark is the pixel glyph, sharpest at that size. Larger marks (a zoomed
+  // grid, a printer) are a vector shape at the device's resolution instead of the glyph's pixels blown up.
+  if (!Check || Mark.Width() <= 7) {
+    FillRects(*F->P, FrameControlRects(R, Type, State, T), FWindowOrg);
+    return;
+  }
+  FillRects(*F->P, FrameControlRects(R, Type, State & ~DFCS_CHECKED, T), FWindowOrg);
+  const QRectF G(Mark.Left - FWindowOrg.X, Mark.Top - FWindowOrg.Y, Mark.Width(), Mark.Height());
+  auto At = [&G](double X, double Y) { return QPointF(G.left() + G.width() * X / 7, G.top() + G.height() * Y / 7); };
+  // The glyph's outline: the short left arm down to the foot, the long right arm up to the top right corner.
+  const QPointF Shape[] = {At(0, 2), At(2.5, 4.5), At(7, 0), At(7, 2.2), At(2.5, 7), At(0, 4.4)};
+  QPainter& P = *F->P;
+  P.save();
+  P.setRenderHint(QPainter::Antialiasing, true);
+  P.setPen(Qt::NoPen);
+  P.setBrush(ToQColor((State & DFCS_INACTIVE) ? clGrayText : clWindowText));
+  P.drawPolygon(Shape, 6);
+  P.restore();
 }
 
 // Text
@@ -266,7 +292,7 @@ bool IsPlainLine(const std::string& Text, uint32_t Flags) {
 bool TQtCanvas::DrawLine(const std::string& Text, const TRect& R, uint32_t Flags, const TQtFont& Font) {
   if (Text.empty()) return true;
   int32_t Top = R.Top;
-  if (Flags & DT_VCENTER) Top = (R.Top + R.Bottom - Font.LineHeight) / 2;
+  if (Flags & DT_VCENTER) Top = ClampToInt32(HalfDown(int64_t{R.Top} + R.Bottom - Font.LineHeight));
   else if (Flags & DT_BOTTOM) Top = R.Bottom - Font.LineHeight;
   QPainter& P = *F->P;
   const QString S = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
@@ -275,7 +301,7 @@ bool TQtCanvas::DrawLine(const std::string& Text, const TRect& R, uint32_t Flags
   if (NeedsWidth) {
     W = Font.Metrics.horizontalAdvance(S);
     if ((Flags & DT_END_ELLIPSIS) && W > R.Width()) return false;
-    if (Flags & DT_CENTER) X = (R.Left + R.Right - W) / 2;
+    if (Flags & DT_CENTER) X = ClampToInt32(HalfDown(int64_t{R.Left} + R.Right - W));
     else if (Flags & DT_RIGHT) X = R.Right - W;
   }
   F->UseFont(ToQColor(FFont.GetColor()));
@@ -338,11 +364,16 @@ int32_t TQtCanvas::TextHeight(const std::string&) { return F->FontFor(FFont).Lin
 
 namespace {
 
-// One segment from A toward B, B's pixel included only when IncludeEnd.
-void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool IncludeEnd) {
+// One segment from A toward B, B's pixel included only when IncludeEnd. Axis-parallel segments are exact pixel
+// runs; a slanted one is antialiased when Smooth, else stepped pixel by pixel (the small shapes whose every
+// pixel counts, such as a polygon's outline).
+void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool IncludeEnd, bool Smooth,
+             int T = 1) {
   if (Pen.Style == psClear) return;
-  const int W = std::max(1, Pen.Width);
-  const int Before = W / 2;
+  // T device pixels stand for each pixel of the pen: the line keeps the far edge of its last pixel, so a line on
+  // a cell's last pixel grows into that cell, never into the next one.
+  const int W = std::max(1, Pen.Width) * T;
+  const int Before = (std::max(1, Pen.Width) / 2) * T + (T - 1);
   const QColor Color = ToQColor(Pen.Color);
   A = {A.X - Org.X, A.Y - Org.Y};
   B = {B.X - Org.X, B.Y - Org.Y};
@@ -365,6 +396,20 @@ void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool 
     } else {
       P.fillRect(R, Color);
     }
+    return;
+  }
+  if (Smooth) {
+    // Slanted lines (the diagonals of cells) are antialiased, on screen, on images and as vector lines on a
+    // printer; stepped pixel by pixel they showed stairs at every zoom and in print. The line runs between the
+    // pixel centres; a flat cap leaves the end point out as far as a slanted line can.
+    QPen Q(Color, W);
+    Q.setCapStyle(IncludeEnd ? Qt::SquareCap : Qt::FlatCap);
+    if (Pen.Style == psDot) Q.setDashPattern({1, 1});
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, true);
+    P.setPen(Q);
+    P.drawLine(QPointF(A.X + 0.5, A.Y + 0.5), QPointF(B.X + 0.5, B.Y + 0.5));
+    P.restore();
     return;
   }
   if (W > 1) {
@@ -417,7 +462,7 @@ void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool 
 }  // namespace
 
 void TQtCanvas::LineTo(int32_t X, int32_t Y) {
-  Segment(*F->P, FPen, FWindowOrg, FPenPos, {X, Y}, false);
+  Segment(*F->P, FPen, FWindowOrg, FPenPos, {X, Y}, false, true, F->LinePixels());
   FPenPos = {X, Y};
 }
 
@@ -426,7 +471,7 @@ void TQtCanvas::PolyPolyline(std::span<const TPoint> Points, std::span<const int
   for (int32_t Count : Counts) {
     if (Count < 0 || From + static_cast<size_t>(Count) > Points.size()) break;
     for (size_t i = From + 1; i < From + static_cast<size_t>(Count); ++i)
-      Segment(*F->P, FPen, FWindowOrg, Points[i - 1], Points[i], false);
+      Segment(*F->P, FPen, FWindowOrg, Points[i - 1], Points[i], false, true, F->LinePixels());
     From += static_cast<size_t>(Count);
   }
 }
@@ -449,11 +494,11 @@ void TQtCanvas::Polygon(std::span<const TPoint> Points) {
     P.restore();
   }
   if (Points.size() == 1) {
-    Segment(P, FPen, FWindowOrg, Points[0], Points[0], true);
+    Segment(P, FPen, FWindowOrg, Points[0], Points[0], true, false);
     return;
   }
   for (size_t i = 0; i < Points.size(); ++i)
-    Segment(P, FPen, FWindowOrg, Points[i], Points[(i + 1) % Points.size()], false);
+    Segment(P, FPen, FWindowOrg, Points[i], Points[(i + 1) % Points.size()], false, false);
 }
 
 // Inversion
