@@ -402,13 +402,27 @@ void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool 
     // Slanted lines (the diagonals of cells) are antialiased, on screen, on images and as vector lines on a
     // printer; stepped pixel by pixel they showed stairs at every zoom and in print. The line runs between the
     // pixel centres; a flat cap leaves the end point out as far as a slanted line can.
-    QPen Q(Color, W);
-    Q.setCapStyle(IncludeEnd ? Qt::SquareCap : Qt::FlatCap);
-    if (Pen.Style == psDot) Q.setDashPattern({1, 1});
+    const QPointF From(A.X + 0.5, A.Y + 0.5), To(B.X + 0.5, B.Y + 0.5);
     P.save();
     P.setRenderHint(QPainter::Antialiasing, true);
-    P.setPen(Q);
-    P.drawLine(QPointF(A.X + 0.5, A.Y + 0.5), QPointF(B.X + 0.5, B.Y + 0.5));
+    if (Pen.Style == psDot) {
+      QPen Q(Color, W);
+      Q.setCapStyle(IncludeEnd ? Qt::SquareCap : Qt::FlatCap);
+      Q.setDashPattern({1, 1});
+      P.setPen(Q);
+      P.drawLine(From, To);
+    } else {
+      // A solid line is filled as its outline: the painter clips a stroked line to the device first and samples
+      // it from where the clipped part starts, so a line cut by a pane's edge got other pixels than the same line
+      // painted whole and moved there by scrolling. A filled shape is covered pixel by pixel wherever it lies.
+      const QPointF Along = (To - From) / QLineF(From, To).length();
+      const QPointF Across(-Along.y() * W / 2, Along.x() * W / 2);
+      const QPointF Cap = IncludeEnd ? Along * (W / 2.0) : QPointF();
+      const QPointF Outline[] = {From - Cap + Across, To + Cap + Across, To + Cap - Across, From - Cap - Across};
+      P.setPen(Qt::NoPen);
+      P.setBrush(Color);
+      P.drawPolygon(Outline, 4);
+    }
     P.restore();
     return;
   }
