@@ -364,11 +364,40 @@ int32_t TQtCanvas::TextHeight(const std::string&) { return F->FontFor(FFont).Lin
 
 namespace {
 
+// An antialiased slanted segment from A toward B (device pixels), W pixels thick across its minor axis, B's
+// pixel included only when IncludeEnd. Each pixel gets the part of it that the line covers as the alpha of one
+// fill, so a pixel comes out the same however the painting is clipped: a pane repaints a strip of a diagonal
+// exactly as a full repaint draws it, which the rasterizer's own antialiasing does not promise.
+void SmoothSegment(QPainter& P, const QColor& Color, TPoint A, TPoint B, int W, bool IncludeEnd, bool Dotted) {
+  const bool Steep = std::abs(B.Y - A.Y) > std::abs(B.X - A.X);
+  const int Main0 = Steep ? A.Y : A.X, Main1 = Steep ? B.Y : B.X;
+  const int Minor0 = Steep ? A.X : A.Y, Minor1 = Steep ? B.X : B.Y;
+  const int Length = std::abs(Main1 - Main0);
+  if (Length == 0) return;
+  const int Step = Main1 > Main0 ? 1 : -1;
+  const double Slope = static_cast<double>(Minor1 - Minor0) / Length;
+  const int Count = Length + (IncludeEnd ? 1 : 0);
+  for (int i = 0; i < Count; ++i) {
+    if (Dotted && i % 2) continue;
+    const int Along = Main0 + i * Step;
+    // The line's centre runs through the pixel centres of its two ends.
+    const double Centre = Minor0 + 0.5 + i * Slope, Lo = Centre - W / 2.0, Hi = Centre + W / 2.0;
+    for (int m = static_cast<int>(std::floor(Lo)); m < static_cast<int>(std::ceil(Hi)); ++m) {
+      const double Cover = std::min(Hi, m + 1.0) - std::max(Lo, static_cast<double>(m));
+      const int Alpha = static_cast<int>(std::lround(std::clamp(Cover, 0.0, 1.0) * Color.alpha()));
+      if (Alpha == 0) continue;
+      QColor Shade = Color;
+      Shade.setAlpha(Alpha);
+      P.fillRect(Steep ? QRect(m, Along, 1, 1) : QRect(Along, m, 1, 1), Shade);
+    }
+  }
+}
+
 // One segment from A toward B, B's pixel included only when IncludeEnd. Axis-parallel segments are exact pixel
-// runs; a slanted one is antialiased when Smooth, else stepped pixel by pixel (the small shapes whose every
-// pixel counts, such as a polygon's outline).
+// runs; a slanted one is antialiased when Smooth (a vector line on a printer), else stepped pixel by pixel (the
+// small shapes whose every pixel counts, such as a polygon's outline).
 void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool IncludeEnd, bool Smooth,
-             int T = 1) {
+             int T = 1, bool Vector = false) {
   if (Pen.Style == psClear) return;
   // T device pixels stand for each pixel of the pen: the line keeps the far edge of its last pixel, so a line on
   // a cell's last pixel grows into that cell, never into the next one.
@@ -398,31 +427,22 @@ void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool 
     }
     return;
   }
+  // Slanted lines (the diagonals of cells) are antialiased: stepped pixel by pixel they showed stairs at every
+  // zoom and in print.
+  if (Smooth && !Vector) {
+    SmoothSegment(P, Color, A, B, W, IncludeEnd, Pen.Style == psDot);
+    return;
+  }
   if (Smooth) {
-    // Slanted lines (the diagonals of cells) are antialiased, on screen, on images and as vector lines on a
-    // printer; stepped pixel by pixel they showed stairs at every zoom and in print. The line runs between the
-    // pixel centres; a flat cap leaves the end point out as far as a slanted line can.
-    const QPointF From(A.X + 0.5, A.Y + 0.5), To(B.X + 0.5, B.Y + 0.5);
+    // A printer gets a vector line between the pixel centres; a flat cap leaves the end point out as far as a
+    // slanted line can.
+    QPen Q(Color, W);
+    Q.setCapStyle(IncludeEnd ? Qt::SquareCap : Qt::FlatCap);
+    if (Pen.Style == psDot) Q.setDashPattern({1, 1});
     P.save();
     P.setRenderHint(QPainter::Antialiasing, true);
-    if (Pen.Style == psDot) {
-      QPen Q(Color, W);
-      Q.setCapStyle(IncludeEnd ? Qt::SquareCap : Qt::FlatCap);
-      Q.setDashPattern({1, 1});
-      P.setPen(Q);
-      P.drawLine(From, To);
-    } else {
-      // A solid line is filled as its outline: the painter clips a stroked line to the device first and samples
-      // it from where the clipped part starts, so a line cut by a pane's edge got other pixels than the same line
-      // painted whole and moved there by scrolling. A filled shape is covered pixel by pixel wherever it lies.
-      const QPointF Along = (To - From) / QLineF(From, To).length();
-      const QPointF Across(-Along.y() * W / 2, Along.x() * W / 2);
-      const QPointF Cap = IncludeEnd ? Along * (W / 2.0) : QPointF();
-      const QPointF Outline[] = {From - Cap + Across, To + Cap + Across, To + Cap - Across, From - Cap - Across};
-      P.setPen(Qt::NoPen);
-      P.setBrush(Color);
-      P.drawPolygon(Outline, 4);
-    }
+    P.setPen(Q);
+    P.drawLine(QPointF(A.X + 0.5, A.Y + 0.5), QPointF(B.X + 0.5, B.Y + 0.5));
     P.restore();
     return;
   }
@@ -476,7 +496,7 @@ void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool 
 }  // namespace
 
 void TQtCanvas::LineTo(int32_t X, int32_t Y) {
-  Segment(*F->P, FPen, FWindowOrg, FPenPos, {X, Y}, false, true, F->LinePixels());
+  Segment(*F->P, FPen, FWindowOrg, FPenPos, {X, Y}, false, true, F->LinePixels(), F->Kind == dkPrinter);
   FPenPos = {X, Y};
 }
 
@@ -485,7 +505,7 @@ void TQtCanvas::PolyPolyline(std::span<const TPoint> Points, std::span<const int
   for (int32_t Count : Counts) {
     if (Count < 0 || From + static_cast<size_t>(Count) > Points.size()) break;
     for (size_t i = From + 1; i < From + static_cast<size_t>(Count); ++i)
-      Segment(*F->P, FPen, FWindowOrg, Points[i - 1], Points[i], false, true, F->LinePixels());
+      Segment(*F->P, FPen, FWindowOrg, Points[i - 1], Points[i], false, true, F->LinePixels(), F->Kind == dkPrinter);
     From += static_cast<size_t>(Count);
   }
 }

@@ -557,6 +557,28 @@ TEST_F(QtCanvasTest, SlantedLinesAreAntialiasedBetweenTheirEnds) {
   EXPECT_LE(Box.bottom(), 21);
 }
 
+TEST_F(QtCanvasTest, ASlantedLineComesOutTheSameHoweverItIsClipped) {
+  // A pane repaints strips of a diagonal; the strips must make up the line that one paint draws.
+  auto Draw = [this](std::initializer_list<TRect> Clips) {
+    Image.fill(Qt::white);
+    for (const TRect& Clip : Clips) {
+      if (!IsRectEmpty(Clip)) C().IntersectClipRect(Clip);
+      C().SetPen({psSolid, clBlack, 1});
+      C().MoveTo(13, 7);
+      C().LineTo(131, 53);
+      C().SetPen({psSolid, clRed, 3});
+      C().MoveTo(20, 100);
+      C().LineTo(170, 61);
+      C().ResetClip();
+    }
+    Done();
+    return Image.copy();
+  };
+  QImage Whole = Draw({TRect{}});
+  QImage Strips = Draw({{0, 0, 57, 120}, {57, 0, 91, 120}, {91, 0, 200, 31}, {91, 31, 200, 120}});
+  EXPECT_EQ(Whole, Strips);
+}
+
 TEST_F(QtCanvasTest, WideAndDottedPens) {
   C().SetPen({psSolid, clBlack, 3});
   C().MoveTo(40, 10);
