@@ -439,6 +439,25 @@ void TNvSectionPainter::PaintDiagonals(const TNvPaintStruct& PS) {
   const TRect& A = PS.Area;
   std::optional<TPenRestore> Restore;  // taken with the first diagonal
   TPen Pen;
+  // A diagonal runs from corner to corner of the lines around R.
+  auto Diagonal = [&](TNvColorInfo Info, uint32_t Code, const TRect& R) {
+    TNvSideBorder Border;
+    UnpackColorPointer(Code, Border);
+    if (Border.Line == slNone || IsRectEmpty(R)) return;
+    TPen Next{psSolid, ColorToRGB(Border.Color), static_cast<int32_t>(Border.Line)};
+    if (!Restore || !(Next == Pen)) {
+      if (!Restore) Restore.emplace(C);
+      C.SetPen(Next);
+      Pen = Next;
+    }
+    if (Info == ciBias1) {
+      C.MoveTo(R.Left - 1, R.Top - 1);
+      C.LineTo(R.Right - 1, R.Bottom - 1);
+    } else {
+      C.MoveTo(R.Left - 1, R.Bottom - 1);
+      C.LineTo(R.Right - 1, R.Top - 1);
+    }
+  };
   for (TNvColorInfo Info : {ciBias1, ciBias2}) {
     TListSList* List = FSection.GetAreaList(Info);
     int32_t LastRow = IMin(List->GetHighBound(), A.Bottom - 1);
@@ -453,32 +472,27 @@ void TNvSectionPainter::PaintDiagonals(const TNvPaintStruct& PS) {
         const int64_t X = Shown.X;
         uint32_t Code = static_cast<uint32_t>(TSList::ItemToInt(Codes->GetAt(Col)));
         if (Code == 0) continue;
-        TNvSideBorder Border;
-        UnpackColorPointer(Code, Border);
-        if (Border.Line == slNone) continue;
-        // A diagonal runs from corner to corner of the lines around the cell; a merged area's diagonal is
-        // its top-left position's and spans the whole area.
+        // A merged area's diagonal is its top-left position's and spans the whole area.
         TRect R = Rect(ClampToInt32(X), ClampToInt32(Y), ClampToInt32(X + PS.ColWidths[Col - A.Left]),
                        ClampToInt32(Y + PS.RowHeights[Row - A.Top]));
         if (TNvUnion* U = ListedUnionAt(PS, Col, Row)) {
           if (U->GetBounds().TopLeft() != TPoint{Col, Row}) continue;
           R = U->GetPaintRect();
         }
-        if (IsRectEmpty(R)) continue;
-        TPen Next{psSolid, ColorToRGB(Border.Color), static_cast<int32_t>(Border.Line)};
-        if (!Restore || !(Next == Pen)) {
-          if (!Restore) Restore.emplace(C);
-          C.SetPen(Next);
-          Pen = Next;
-        }
-        if (Info == ciBias1) {
-          C.MoveTo(R.Left - 1, R.Top - 1);
-          C.LineTo(R.Right - 1, R.Bottom - 1);
-        } else {
-          C.MoveTo(R.Left - 1, R.Bottom - 1);
-          C.LineTo(R.Right - 1, R.Top - 1);
-        }
+        Diagonal(Info, Code, R);
       }
+    }
+    // A merged area whose top-left position lies before the painted cells (a printed page's part of an area
+    // that a page break cuts) still shows its piece of the diagonal, clipped like the rest of the area.
+    for (TNvUnion* U : PS.Unions) {
+      TPoint Corner = U->GetBounds().TopLeft();
+      if (PtInRect(A, Corner) || IsRectEmpty(PS.Clip)) continue;
+      TSList* Codes = List->GetList(Corner.Y);
+      uint32_t Code = Codes ? static_cast<uint32_t>(TSList::ItemToInt(Codes->GetAt(Corner.X))) : 0;
+      if (Code == 0) continue;
+      C.IntersectClipRect(PS.Clip);
+      Diagonal(Info, Code, U->GetPaintRect());
+      C.ResetClip();
     }
   }
 }
