@@ -83,7 +83,7 @@ void CopyRegion(TNvSection* From, const TRect& Source, TNvSection* Target, TPoin
       for (TNvSideEx Side : PositionCodes) {
         bool Defined = false;
         uint32_t Code = S.GetColorCode(Side, Defined);
-        if (Defined && Code) D.SetColorCode(Side, Code);
+        if (Side == sColor ? Code != static_cast<uint32_t>(clNone) : Code != 0) D.SetColorCode(Side, Code);
       }
     }
   // The cells: class, the groups they define, value, hint.
@@ -163,7 +163,7 @@ QString NvClipToHtml(TNvSection* Section, const TRect& Rect) {
       Css << "color:" + CssColor(Font->GetColor());
       bool Defined = false;
       uint32_t Fill = Holder.GetColorCode(sColor, Defined);
-      if (Defined && static_cast<TColor>(Fill) != clNone) Css << "background-color:" + CssColor(static_cast<TColor>(Fill));
+      if (static_cast<TColor>(Fill) != clNone) Css << "background-color:" + CssColor(static_cast<TColor>(Fill));
       THorzAlign H = Holder.GetHorzAlign();
       Css << QString("text-align:%1").arg(H == haRight ? "right" : H == haCenter ? "center" : "left");
       TVertAlign V = Holder.GetVertAlign();
@@ -277,20 +277,32 @@ QString DecodeEntities(const QString& In) {
 }
 
 QString Attribute(const QString& Tag, const QString& Name) {
-  QRegularExpression Re(QString("\\b%1\\s*=\\s*(\"([^\"]*)\"|'([^']*)'|([^\\s>]+))").arg(Name),
-                        QRegularExpression::CaseInsensitiveOption);
-  QRegularExpressionMatch M = Re.match(Tag);
-  if (!M.hasMatch()) return {};
-  for (int G : {2, 3, 4})
-    if (M.capturedLength(G) > 0) return M.captured(G);
+  static const QRegularExpression Re("\\b([a-z-]+)\\s*=\\s*(\"([^\"]*)\"|'([^']*)'|([^\\s>]+))",
+                                     QRegularExpression::CaseInsensitiveOption);
+  QRegularExpressionMatchIterator It = Re.globalMatch(Tag);
+  while (It.hasNext()) {
+    QRegularExpressionMatch M = It.next();
+    if (M.captured(1).compare(Name, Qt::CaseInsensitive) != 0) continue;
+    for (int G : {3, 4, 5})
+      if (M.capturedLength(G) > 0) return M.captured(G);
+    return {};
+  }
   return {};
 }
 
-QString CssValue(const QString& Style, const QString& Property) {
-  QRegularExpression Re(QString("(^|;)\\s*%1\\s*:\\s*([^;]*)").arg(QRegularExpression::escape(Property)),
-                        QRegularExpression::CaseInsensitiveOption);
-  QRegularExpressionMatch M = Re.match(Style);
-  return M.hasMatch() ? M.captured(2).trimmed() : QString();
+// The declarations of a style attribute, property names in lower case.
+std::map<QString, QString> CssDeclarations(const QString& Style) {
+  std::map<QString, QString> Out;
+  for (const QString& Part : Style.split(';', Qt::SkipEmptyParts)) {
+    qsizetype Colon = Part.indexOf(':');
+    if (Colon > 0) Out[Part.left(Colon).trimmed().toLower()] = Part.mid(Colon + 1).trimmed();
+  }
+  return Out;
+}
+
+QString CssValue(const std::map<QString, QString>& Css, const char* Property) {
+  auto It = Css.find(Property);
+  return It == Css.end() ? QString() : It->second;
 }
 
 }  // namespace
@@ -310,15 +322,24 @@ TRect NvPasteHtml(const QString& Html, TNvSection* Target, TPoint At) {
   QRegularExpressionMatchIterator It = TagRe.globalMatch(Table);
   THtmlCell* Open = nullptr;
   qsizetype ContentStart = 0;
+  static const QRegularExpression BoldRe("<(b|strong)\\b", QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression ItalicRe("<(i|em)\\b", QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression UnderlineRe("<u\\b", QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression BreakRe("<br\\s*/?>", QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression AnyTagRe("<[^>]*>");
+  static const QRegularExpression SpaceRe("[\\r\\n\\t ]+");
   auto CloseCell = [&](qsizetype End) {
     if (!Open) return;
     QString Inner = Table.mid(ContentStart, End - ContentStart);
-    if (Inner.contains(QRegularExpression("<(b|strong)\\b", QRegularExpression::CaseInsensitiveOption))) Open->Bold = true;
-    if (Inner.contains(QRegularExpression("<(i|em)\\b", QRegularExpression::CaseInsensitiveOption))) Open->Italic = true;
-    if (Inner.contains(QRegularExpression("<u\\b", QRegularExpression::CaseInsensitiveOption))) Open->Underline = true;
-    Inner.replace(QRegularExpression("<br\\s*/?>", QRegularExpression::CaseInsensitiveOption), "\n");
-    Inner.replace(QRegularExpression("<[^>]*>"), "");
-    Inner.replace(QRegularExpression("[\\r\\n\\t ]+(?=[^\\n])"), " ");
+    if (Inner.contains('<')) {
+      if (Inner.contains(BoldRe)) Open->Bold = true;
+      if (Inner.contains(ItalicRe)) Open->Italic = true;
+      if (Inner.contains(UnderlineRe)) Open->Underline = true;
+      Inner.replace(BreakRe, "\x01");
+      Inner.replace(AnyTagRe, "");
+    }
+    Inner.replace(SpaceRe, " ");
+    Inner.replace(QChar(1), "\n");
     Open->Text = DecodeEntities(Inner).trimmed();
     Open = nullptr;
   };
@@ -384,11 +405,14 @@ TRect NvPasteHtml(const QString& Html, TNvSection* Target, TPoint At) {
     if (C.Row >= Rows) continue;
     TRect R{C.Col, C.Row, std::min(C.Col + C.ColSpan, Cols), std::min(C.Row + C.RowSpan, Rows)};
     if (R.Right - R.Left > 1 || R.Bottom - R.Top > 1) Hold->MergeArea(R);
+    const std::map<QString, QString> Css = CssDeclarations(C.Style);
+    bool Plain = Css.empty() && !C.Bold && !C.Italic && !C.Underline;
+    if (Plain) continue;
     TNvRange Range(Hold, {C.Col, C.Row, C.Col + 1, C.Row + 1});
-    QString Weight = CssValue(C.Style, "font-weight");
+    QString Weight = CssValue(Css, "font-weight");
     bool Bold = C.Bold || Weight == "bold" || Weight.toInt() >= 600;
-    bool Italic = C.Italic || CssValue(C.Style, "font-style") == "italic";
-    bool Underline = C.Underline || CssValue(C.Style, "text-decoration").contains("underline");
+    bool Italic = C.Italic || CssValue(Css, "font-style") == "italic";
+    bool Underline = C.Underline || CssValue(Css, "text-decoration").contains("underline");
     if (Bold || Italic || Underline) {
       TFontStyles S = Range.GetFont()->GetStyle();
       if (Bold) S += fsBold;
@@ -396,13 +420,13 @@ TRect NvPasteHtml(const QString& Html, TNvSection* Target, TPoint At) {
       if (Underline) S += fsUnderline;
       Range.GetFont()->SetStyle(S);
     }
-    QColor Ink(CssValue(C.Style, "color"));
+    QColor Ink(CssValue(Css, "color"));
     if (Ink.isValid()) Range.GetFont()->SetColor(FromQColor(Ink));
-    QString Back = CssValue(C.Style, "background-color");
-    if (Back.isEmpty()) Back = CssValue(C.Style, "background");
+    QString Back = CssValue(Css, "background-color");
+    if (Back.isEmpty()) Back = CssValue(Css, "background");
     QColor Fill(Back);
     if (Fill.isValid()) Range.SetColor(FromQColor(Fill));
-    QString Align = CssValue(C.Style, "text-align").toLower();
+    QString Align = CssValue(Css, "text-align").toLower();
     if (Align == "right") Range.SetHorzAlign(haRight);
     else if (Align == "center") Range.SetHorzAlign(haCenter);
     else if (Align == "left") Range.SetHorzAlign(haLeft);

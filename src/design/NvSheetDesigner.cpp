@@ -25,6 +25,9 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 
 #include <atomic>
 
@@ -75,6 +78,66 @@ int32_t ToInteger(const QString& Text) {
 
 std::atomic<uint64_t> ClipCounter{0};
 
+// The tool-bar pictures: 16 x 16 line drawings, so that the bars stay short.
+QIcon DesignerIcon(const QString& Kind) {
+  QPixmap Pixmap(32, 32);
+  Pixmap.setDevicePixelRatio(2);
+  Pixmap.fill(Qt::transparent);
+  QPainter P(&Pixmap);
+  QPen Guide(QColor(160, 160, 160), 1, Qt::DotLine);
+  QPen Ink(QColor(20, 20, 20), 1.6);
+  QPen Text(QColor(40, 40, 40), 1.4);
+  auto Grid = [&] {
+    P.setPen(Guide);
+    P.drawRect(QRectF(2.5, 2.5, 11, 11));
+    P.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
+    P.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
+    P.setPen(Ink);
+  };
+  auto Lines = [&](std::initializer_list<int> Widths, int Align, bool Bottom = false) {
+    P.setPen(Text);
+    qreal Y = Bottom ? 6 : 3;
+    for (int W : Widths) {
+      qreal X = Align == 0 ? 2 : Align == 1 ? (16 - W) / 2.0 : 14 - W;
+      P.drawLine(QPointF(X, Y), QPointF(X + W, Y));
+      Y += 3;
+    }
+  };
+  if (Kind == "none") Grid();
+  else if (Kind == "all") { Grid(); P.drawRect(QRectF(2.5, 2.5, 11, 11)); P.drawLine(QPointF(8, 2.5), QPointF(8, 13.5)); P.drawLine(QPointF(2.5, 8), QPointF(13.5, 8)); }
+  else if (Kind == "outer") { Grid(); P.drawRect(QRectF(2.5, 2.5, 11, 11)); }
+  else if (Kind == "inside") { Grid(); P.drawLine(QPointF(8, 2.5), QPointF(8, 13.5)); P.drawLine(QPointF(2.5, 8), QPointF(13.5, 8)); }
+  else if (Kind == "left") { Grid(); P.drawLine(QPointF(2.5, 2.5), QPointF(2.5, 13.5)); }
+  else if (Kind == "right") { Grid(); P.drawLine(QPointF(13.5, 2.5), QPointF(13.5, 13.5)); }
+  else if (Kind == "top") { Grid(); P.drawLine(QPointF(2.5, 2.5), QPointF(13.5, 2.5)); }
+  else if (Kind == "bottom") { Grid(); P.drawLine(QPointF(2.5, 13.5), QPointF(13.5, 13.5)); }
+  else if (Kind == "hleft") Lines({12, 8, 12, 6}, 0);
+  else if (Kind == "hcenter") Lines({12, 8, 12, 6}, 1);
+  else if (Kind == "hright") Lines({12, 8, 12, 6}, 2);
+  else if (Kind.startsWith("v")) {
+    P.setPen(Guide);
+    P.drawRect(QRectF(1.5, 1.5, 13, 13));
+    P.setPen(Text);
+    qreal Y = Kind == "vtop" ? 4 : Kind == "vmiddle" ? 7 : 10;
+    P.drawLine(QPointF(4, Y), QPointF(12, Y));
+    P.drawLine(QPointF(4, Y + 3), QPointF(10, Y + 3));
+  } else if (Kind == "merge" || Kind == "mergelines" || Kind == "split") {
+    P.setPen(Ink);
+    P.drawRect(QRectF(1.5, 3.5, 13, 9));
+    if (Kind == "split") P.drawLine(QPointF(8, 3.5), QPointF(8, 12.5));
+    if (Kind == "mergelines") P.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
+    P.setPen(QPen(QColor(30, 90, 200), 1.4));
+    if (Kind == "split") {
+      P.drawLine(QPointF(6, 8), QPointF(3.5, 8));
+      P.drawLine(QPointF(10, 8), QPointF(12.5, 8));
+    } else {
+      P.drawLine(QPointF(3.5, 6), QPointF(12.5, 6));
+      if (Kind == "merge") P.drawLine(QPointF(3.5, 10), QPointF(12.5, 10));
+    }
+  }
+  return QIcon(Pixmap);
+}
+
 }  // namespace
 
 // One command or in-place edit: the sheet before and after it, as component streams.
@@ -111,6 +174,14 @@ TNvSheetDesigner::TNvSheetDesigner(QWidget* Parent) : QMainWindow(Parent) {
   Grid->SetShowHint(true);
   setCentralWidget(Grid);
   BuildActions();
+  const std::pair<const char*, const char*> Icons[] = {
+      {"ActRemoveBorders", "none"}, {"ActAllBorders", "all"}, {"ActOuterBorders", "outer"},
+      {"ActInsideBorders", "inside"}, {"ActBorderLeft", "left"}, {"ActBorderRight", "right"},
+      {"ActBorderTop", "top"}, {"ActBorderBottom", "bottom"}, {"ActLeftAlign", "hleft"},
+      {"ActCenterAlign", "hcenter"}, {"ActRightAlign", "hright"}, {"ActTopAlign", "vtop"},
+      {"ActMiddleAlign", "vmiddle"}, {"ActBottomAlign", "vbottom"}, {"ActMerge", "merge"},
+      {"ActMergeLines", "mergelines"}, {"ActSplit", "split"}};
+  for (auto [Name, Kind] : Icons) Action(Name)->setIcon(DesignerIcon(Kind));
   BuildPopupColors();
   BuildToolBars();
   BuildMenus();
@@ -409,6 +480,7 @@ void TNvSheetDesigner::BuildToolBars() {
   FillColorButton = new TColorToolButton;
   FillColorButton->setObjectName("FillColorButton");
   FillColorButton->setToolTip("Fill Color");
+  FillColorButton->setText("Fill");
   FillColorButton->SetColor(clNone);
   FormattingBar->addWidget(TextColorButton);
   FormattingBar->addWidget(FillColorButton);
@@ -557,7 +629,8 @@ void TNvSheetDesigner::NoteOutsideChanges() {
 }
 
 void TNvSheetDesigner::TakeEdit() {
-  if (!FSheet || FRunning) return;
+  if (!FSheet || FRunning || !FEdited) return;
+  FEdited = false;
   QByteArray Now = Snapshot();
   if (Now == FKnown) return;
   FUndo->push(new TNvSheetSnapshotCommand(this, "Typing", FKnown, Now));
@@ -567,7 +640,8 @@ void TNvSheetDesigner::TakeEdit() {
 void TNvSheetDesigner::GridEditModeChanged() {
   TNvEditMode Mode = Grid->GetEditMode();
   StatusMode->setText(EditModeTexts[Mode >= emNone && Mode <= emEdit ? Mode : emNone]);
-  if (Mode == emNone) TakeEdit();
+  if (Mode != emNone) FEdited = true;
+  else TakeEdit();
 }
 
 bool TNvSheetDesigner::Run(const QString& Name, const std::function<void()>& Body) {
@@ -670,14 +744,14 @@ void TNvSheetDesigner::Export() {
   SheetChanged();
 }
 
-QPrinter& DesignerPrinter() {
+QPrinter& TNvSheetDesigner::GetPrinter() {
   static QPrinter* Printer = new QPrinter(QPrinter::HighResolution);
   return *Printer;
 }
 
 void TNvSheetDesigner::Print() {
   if (!FSheet) return;
-  QPrinter& Q = DesignerPrinter();
+  QPrinter& Q = GetPrinter();
   TQtPrinter Printer(Q);
   TPrinter* Previous = SetCurrentPrinter(&Printer);
   try {
@@ -708,7 +782,7 @@ void TNvSheetDesigner::Print() {
 
 void TNvSheetDesigner::PageSetup() {
   if (!FSheet) return;
-  QPrinter& Q = DesignerPrinter();
+  QPrinter& Q = GetPrinter();
   QPageSetupDialog Dialog(&Q, this);
   Dialog.setObjectName("PageSetupDialog");
   if (Dialog.exec() != QDialog::Accepted) return;

@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMimeData;
+class QPrinter;
 class QToolBar;
 class QToolButton;
 class QUndoStack;
@@ -94,6 +95,7 @@ class TNvSheetDesigner : public QMainWindow {
   QByteArray FKnown;  // the sheet as the last command or undo step left it
   int FRunning = 0;   // a command is running: the sheet's changes are the designer's own
   int FUpdating = 0;  // UpdateSelProps is refreshing the controls
+  bool FEdited = false;  // an editor was open since the last look at the sheet
 
   void BuildActions();
   void BuildToolBars();
@@ -161,6 +163,8 @@ class TNvSheetDesigner : public QMainWindow {
   QMenu* GetSelectionMenu() const { return SelectionMenu; }
   QLabel* GetStatusPath() const { return StatusPath; }
   QLabel* GetStatusMode() const { return StatusMode; }
+  // The printer that Print and Page Setup set up; kept for the life of the program.
+  static QPrinter& GetPrinter();
   // The designer's action of this object name ("ActCopy", "ActBold", ...), null when there is none.
   QAction* Action(const char* Name) const;
 
