@@ -187,10 +187,10 @@ TNvSheetDesigner::TNvSheetDesigner(QWidget* Parent) : QMainWindow(Parent) {
   BuildMenus();
   StatusPath = new QLabel;
   StatusPath->setObjectName("StatusPath");
-  StatusPath->setFixedWidth(100);
+  StatusPath->setMinimumWidth(100);
   StatusMode = new QLabel;
   StatusMode->setObjectName("StatusMode");
-  StatusMode->setFixedWidth(50);
+  StatusMode->setMinimumWidth(50);
   statusBar()->addWidget(StatusPath);
   statusBar()->addWidget(StatusMode);
   Grid->SetPopupMenu(SelectionMenu);

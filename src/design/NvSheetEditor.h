@@ -67,11 +67,6 @@ class TNvSheetEditor : public TNvSheetDesigner {
   }
 
   void Bind(std::unique_ptr<TNvSheet> Sheet, const QString& FileName) {
-    if (!Sheet->GetStyler()) {
-      FStyler->SetName("Styler");
-      Sheet->SetStyler(FStyler.get());
-      Sheet->SetModified(false);
-    }
     Sheet->SetOnModified([this](TObject*) { ShowTitle(); });
     SetSheet(Sheet.get());
     FSheetHolder = std::move(Sheet);
@@ -161,6 +156,17 @@ class TNvSheetEditor : public TNvSheetDesigner {
     for (const char* Name : {"ActImport", "ActExport"}) disconnect(Action(Name), &QAction::triggered, this, nullptr);
     connect(Action("ActImport"), &QAction::triggered, Action("ActImportFile"), &QAction::trigger);
     connect(Action("ActExport"), &QAction::triggered, Action("ActExportFile"), &QAction::trigger);
+    // A sheet that came without a styler gets the program's own when the user asks for styles.
+    for (const char* Name : {"ActStyles", "ActStylesOnOff"}) {
+      disconnect(Action(Name), &QAction::triggered, this, nullptr);
+      connect(Action(Name), &QAction::triggered, this, [this] {
+        if (GetSheet() && !GetSheet()->GetStyler()) {
+          FStyler->SetName("Styler");
+          GetSheet()->SetStyler(FStyler.get());
+        }
+        Styles();
+      });
+    }
   }
 
  protected:
@@ -355,7 +361,6 @@ class TNvSheetEditor : public TNvSheetDesigner {
   // Asks about unsaved changes: true when the sheet may go (saved, discarded or unchanged).
   bool MaySaveChanges() {
     if (!GetSheet() || !GetSheet()->GetModified()) return true;
-    if (FQuiet) return true;
     QMessageBox Box(QMessageBox::Warning, "nvsheet",
                     QString("The sheet %1 has unsaved changes.\nDo you want to save them?")
                         .arg(FFileName.isEmpty() ? QString("Untitled") : QFileInfo(FFileName).fileName()),
