@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   cli::EndQtStart();
   QApplication::setApplicationName("nvsheet");
   QApplication::setOrganizationName("NvGrids");
-  TNvSheetEditor Window;
+  TNvSheetEditorWindow Window;
   Window.SetQuiet(!Shot.empty());
   if (!File.empty() && !Window.Open(QString::fromStdString(File)) && !Shot.empty()) return 1;
   if (!Shot.empty()) {

@@ -1,4 +1,4 @@
-// TNvSheetEditor: the sheet designer as a document window, the main window of nvsheet. It owns its sheet and
+// TNvSheetEditorWindow: the sheet designer as a document window, the main window of nvsheet. It owns its sheet and
 // adds what a program around the designer needs: new, open, save and save as for sheet files, recent files,
 // import and export of CSV, TSV and XLSX, print preview, export as PDF, a title with the file name and a
 // modified mark, the unsaved-changes question on closing, and the window geometry kept between runs.
@@ -43,7 +43,7 @@ inline bool NvEndsWith(const QString& Name, const char* Suffix) { return Name.en
 
 // --- the window
 
-class TNvSheetEditor : public TNvSheetDesigner {
+class TNvSheetEditorWindow : public TNvSheetDesigner {
   // The styles of a sheet that came without a styler; declared before the sheet, which it outlives.
   std::unique_ptr<TNvStyler> FStyler = std::make_unique<TNvStyler>();
   std::unique_ptr<TNvSheet> FSheetHolder;
@@ -182,7 +182,7 @@ class TNvSheetEditor : public TNvSheetDesigner {
   }
 
  public:
-  TNvSheetEditor() {
+  TNvSheetEditorWindow() {
     setObjectName("nvsheet");
     BuildFileMenu();
     connect(GetUndoStack(), &QUndoStack::cleanChanged, this, [this](bool Clean) {

@@ -30,7 +30,7 @@ QByteArray FileBytes(const QString& Name) {
 }
 
 // The editor with its file questions answered by the test; settings in a folder of the test's own.
-class TTestEditor : public TNvSheetEditor {
+class TTestEditor : public TNvSheetEditorWindow {
  public:
   QString FileName;
 
