@@ -1,5 +1,5 @@
 // The start of Qt in the programs of apps/ (with NvCommandLine.h): Qt's notes about the environment (no XDG
-// runtime folder on a bare machine, the platform plugin's attempts) are no concern of a command-line user, and a
+// runtime folder on a bare machine, the platform plugin's attempts and limits) are no concern of a command-line user, and a
 // display that cannot be opened becomes the program's own one-line error (exit 1) instead of Qt's abort.
 // Everything else Qt says passes through.
 #pragma once
@@ -23,6 +23,8 @@ inline void BeginQtStart(const char* Name) {
   detail::QtStarting = true;
   qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
     if (Message.startsWith("QStandardPaths: XDG_RUNTIME_DIR not set")) return;
+    // The offscreen platform's note on every shown window.
+    if (Message.startsWith("This plugin does not support")) return;
     if (detail::QtStarting) {
       if (Type == QtFatalMsg) {
         std::fprintf(stderr,

@@ -3,7 +3,8 @@
 //
 //   nvdemo                       the window; "Print to PDF..." asks for a file
 //   nvdemo --print FILE.pdf      prints without a window
-//   nvdemo --screenshot FILE.png saves a picture of the window and ends
+//   nvdemo --screenshot FILE.png saves a picture of the window and ends (no display needed)
+//   nvdemo --help | --version
 //
 // Sections: pictures | the two halves of the drawing | window | main
 // A repaint: paintEvent -> TQtCanvas over the widget's painter -> PaintTop, SetWindowOrg, PaintBottom.
@@ -24,7 +25,9 @@
 #include <cstring>
 #include <iostream>
 
+#include "NvCommandLine.h"
 #include "NvGrids.h"
+#include "NvQtStart.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
 #include "platform/Graphics.h"
@@ -396,24 +399,50 @@ class TDemoWindow : public QWidget {
 
 // Main
 
+namespace {
+
+constexpr const char* Usage =
+    "Usage: nvdemo [--screenshot FILE.png | --print FILE.pdf]\n"
+    "Paints every canvas operation of the library through the Qt canvas, in a window.\n"
+    "\n"
+    "  --screenshot FILE.png  save a picture of the window and end; needs no display\n"
+    "  --print FILE.pdf       print the same drawing on two PDF pages without a window\n"
+    "  -h, --help             this text\n"
+    "  --version              the program's version\n"
+    "Exit codes: 0 done, 1 the output or the display failed, 2 wrong options.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  cli::TCommandLine Line("nvdemo", Usage, argc, argv);
+  std::string Shot, Print, A;
+  while (Line.Next(A)) {
+    if (A == "--screenshot") Shot = Line.Value();
+    else if (A == "--print") Print = Line.Value();
+    else if (A.size() > 1 && A[0] == '-') Line.UnknownOption(A);
+    else Line.UsageError("no file is opened; \"" + A + "\" is not an option.");
+  }
+  if (!Shot.empty() && !Print.empty()) Line.UsageError("--screenshot and --print cannot be given together.");
+  cli::PrepareDisplay(Line, !Shot.empty() || !Print.empty(), "--screenshot FILE.png or --print FILE.pdf");
+  cli::BeginQtStart(Line.Name());
   QApplication App(argc, argv);
+  cli::EndQtStart();
   InstallApplicationPalette();
   TPictures Pictures;
-  if (argc == 3 && std::strcmp(argv[1], "--print") == 0) {
+  if (!Print.empty()) {
     try {
-      PrintShowcase(argv[2], Pictures);
+      PrintShowcase(Print, Pictures);
     } catch (const Exception& E) {
-      std::cerr << E.Message() << "\n";
-      return 1;
+      Line.Failure(Print + ": " + E.Message());
     }
     return 0;
   }
   TDemoWindow Window(Pictures);
   Window.show();
-  if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0) {
-    const QString File = argv[2];
-    QTimer::singleShot(0, &Window, [&Window, File] { QApplication::exit(Window.grab().save(File) ? 0 : 1); });
+  if (!Shot.empty()) {
+    QApplication::processEvents();
+    if (!Window.grab().save(QString::fromStdString(Shot))) Line.Failure("cannot write the picture \"" + Shot + "\".");
+    return 0;
   }
   return App.exec();
 }

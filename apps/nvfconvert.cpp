@@ -12,7 +12,9 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "NvCommandLine.h"
 #include "cells/NvCellRegistry.h"
 #include "interchange/NvCsv.h"
 #include "interchange/NvSafeFile.h"
@@ -23,8 +25,6 @@
 using namespace nv;
 
 namespace {
-
-constexpr const char* Version = "nvfconvert 0.1";
 
 constexpr const char* Usage =
     "Usage: nvfconvert IN OUT [options]\n"
@@ -47,8 +47,11 @@ constexpr const char* Usage =
     "Writing workbooks:\n"
     "  --sheet-name NAME   the worksheet's name (default: Sheet1)\n"
     "\n"
-    "  --help              this text\n"
-    "  --version           the program's version\n";
+    "Options for another format than the input's or the output's are an error.\n"
+    "\n"
+    "  -h, --help          this text\n"
+    "  --version           the program's version\n"
+    "Exit codes: 0 done, 1 a file could not be read or written, 2 wrong options.\n";
 
 std::string Extension(const std::string& File) {
   size_t Dot = File.rfind('.');
@@ -61,10 +64,9 @@ std::string Extension(const std::string& File) {
 
 bool Known(const std::string& E) { return E == "nvf" || E == "csv" || E == "tsv" || E == "xlsx"; }
 
-[[noreturn]] void UsageError(const std::string& Message) {
-  std::cerr << "nvfconvert: " << Message << "\nTry 'nvfconvert --help'.\n";
-  std::exit(2);
-}
+cli::TCommandLine* Line = nullptr;
+
+[[noreturn]] void UsageError(const std::string& Message) { Line->UsageError(Message); }
 
 bool ParseCount(const char* Text, int32_t& Value) {
   char* End = nullptr;
@@ -89,24 +91,24 @@ void Warn(const TNvInterchangeReport& Report) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli::TCommandLine CommandLine("nvfconvert", Usage, argc, argv);
+  Line = &CommandLine;
   std::string In, Out;
+  std::vector<std::string> CsvReading, CsvWriting, XlsxWriting;  // the options given, checked against the files
   TNvCsvReadOptions ReadCsv;
   TNvCsvWriteOptions WriteCsv;
   TNvXlsxWriteOptions WriteXlsx;
   bool SeparatorGiven = false;
-  for (int I = 1; I < argc; ++I) {
-    std::string A = argv[I];
-    auto Value = [&]() -> std::string {
-      if (I + 1 >= argc) UsageError("option " + A + " needs a value.");
-      return argv[++I];
-    };
-    if (A == "--help" || A == "-h") {
-      std::cout << Usage;
-      return 0;
-    } else if (A == "--version") {
-      std::cout << Version << "\n";
-      return 0;
-    } else if (A == "--separator") {
+  std::string A;
+  auto Value = [&]() { return CommandLine.Value(); };
+  while (CommandLine.Next(A)) {
+    if (A == "--no-typing" || A == "--quoted-as-text" || A == "--title-rows" || A == "--title-cols")
+      CsvReading.push_back(A);
+    else if (A == "--raw" || A == "--titles" || A == "--bom" || A == "--lf")
+      CsvWriting.push_back(A);
+    else if (A == "--sheet-name")
+      XlsxWriting.push_back(A);
+    if (A == "--separator") {
       char Sep = ParseSeparator(Value());
       ReadCsv.Separator = WriteCsv.Separator = Sep;
       SeparatorGiven = true;
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
     } else if (A == "--sheet-name") {
       WriteXlsx.SheetName = Value();
     } else if (A.size() > 1 && A[0] == '-') {
-      UsageError("unknown option " + A + ".");
+      CommandLine.UnknownOption(A);
     } else if (In.empty()) {
       In = A;
     } else if (Out.empty()) {
@@ -146,6 +148,15 @@ int main(int argc, char** argv) {
   std::string InExt = Extension(In), OutExt = Extension(Out);
   if (!Known(InExt)) UsageError("'" + In + "' has none of the extensions .nvf, .csv, .tsv, .xlsx.");
   if (!Known(OutExt)) UsageError("'" + Out + "' has none of the extensions .nvf, .csv, .tsv, .xlsx.");
+  auto Text = [](const std::string& E) { return E == "csv" || E == "tsv"; };
+  if (!CsvReading.empty() && !Text(InExt))
+    UsageError(CsvReading.front() + " applies to reading CSV or TSV, not to '" + In + "'.");
+  if (!CsvWriting.empty() && !Text(OutExt))
+    UsageError(CsvWriting.front() + " applies to writing CSV or TSV, not to '" + Out + "'.");
+  if (!XlsxWriting.empty() && OutExt != "xlsx")
+    UsageError(XlsxWriting.front() + " applies to writing workbooks, not to '" + Out + "'.");
+  if (SeparatorGiven && !Text(InExt) && !Text(OutExt))
+    UsageError("--separator applies to CSV or TSV files, not to '" + In + "' and '" + Out + "'.");
 
   NvCellsInitialize();
   TNvSheet Sheet;
@@ -174,8 +185,7 @@ int main(int argc, char** argv) {
       NvExportCsvFile(Sheet, Out, Options);
     }
   } catch (const std::exception& E) {
-    std::cerr << "nvfconvert: " << Stage << ": " << E.what() << "\n";
-    return 1;
+    CommandLine.Failure(Stage + ": " + E.what());
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 // position, class, value, shown text and own property groups.
 //
 //   nvfdump FILE...      a file holding a sheet's component stream (an .nvf file) or a bare sheet block
+//   nvfdump --help | --version
 //
 // The file is read through the library, as a program would read it: what the dump shows is what a sheet
 // holds after loading it. A file that cannot be read prints the reader's message on the error stream and
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "NvCommandLine.h"
 #include "cells/NvCBoolean.h"
 #include "cells/NvCDateTime.h"
 #include "cells/NvCNumber.h"
@@ -317,24 +319,41 @@ void Dump(std::ostream& Out, const std::string& FileName) {
   for (int S = sCols; S <= sClient; ++S) Section(Out, Sheet, static_cast<TNvSector>(S));
 }
 
+constexpr const char* Usage =
+    "Usage: nvfdump FILE...\n"
+    "Prints sheet files (.nvf component streams, or bare sheet blocks) as readable text: properties, sizes,\n"
+    "base styles, merged areas, colors, borders and cells.\n"
+    "\n"
+    "  -h, --help     this text\n"
+    "  --version      the program's version\n"
+    "  --             every argument after it is a file, also one that starts with \"-\"\n"
+    "Exit codes: 0 done, 1 a file could not be read (the others are still printed), 2 wrong options.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: nvfdump FILE...\n";
-    return 2;
+  cli::TCommandLine Line("nvfdump", Usage, argc, argv);
+  // Every argument is looked at before any file is read.
+  std::vector<std::string> Files;
+  bool OnlyFiles = false;
+  std::string A;
+  while (Line.Next(A)) {
+    if (!OnlyFiles && A == "--") OnlyFiles = true;
+    else if (!OnlyFiles && A.size() > 1 && A[0] == '-') Line.UnknownOption(A);
+    else Files.push_back(A);
   }
+  if (Files.empty()) Line.UsageError("no file given.");
   NvCellsInitialize();
   int Result = 0;
-  for (int i = 1; i < argc; ++i) {
+  for (const std::string& File : Files) {
     std::ostringstream Text;
     try {
-      Dump(Text, argv[i]);
+      Dump(Text, File);
       std::cout << Text.str();
     } catch (const std::exception& E) {
       std::cout << std::flush;
-      std::cerr << "nvfdump: " << argv[i] << ": " << E.what() << "\n";
-      Result = 1;
+      std::cerr << "nvfdump: " << File << ": " << E.what() << "\n";
+      Result = cli::ExitFailure;
     }
   }
   return Result;

@@ -4,6 +4,7 @@
 // weekend colors, crossed-out holidays, a background picture, a read-only sheet with a tag).
 //
 //   nvfexamples [DIR]            writes the files into DIR (default: the current folder)
+//   nvfexamples --help | --version
 //   nvfexamples --blocks DIR     writes the bare sheet blocks of the examples and of a new sheet instead
 //                                (invoice.block, timesheet.block, new.block: seeds for fuzzing the block)
 //
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "NvCommandLine.h"
 #include "cells/NvCBoolean.h"
 #include "cells/NvCDateTime.h"
 #include "cells/NvCNumber.h"
@@ -447,12 +449,35 @@ void BuildLogbook(TNvSheet& S) {
 // A new sheet as it comes: the smallest block.
 void BuildNew(TNvSheet&) {}
 
+constexpr const char* Usage =
+    "Usage: nvfexamples [--blocks] [DIR]\n"
+    "Writes the example sheet files invoice.nvf and timesheet.nvf into DIR (default: the current folder).\n"
+    "\n"
+    "  --blocks       write the bare sheet blocks instead (invoice.block, timesheet.block, new.block)\n"
+    "  -h, --help     this text\n"
+    "  --version      the program's version\n"
+    "Exit codes: 0 done, 1 a file could not be written, 2 wrong options.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool Blocks = argc > 1 && std::string(argv[1]) == "--blocks";
-  int DirArg = Blocks ? 2 : 1;
-  std::string Dir = argc > DirArg ? std::string(argv[DirArg]) + "/" : std::string();
+  cli::TCommandLine Line("nvfexamples", Usage, argc, argv);
+  bool Blocks = false;
+  std::string Dir;
+  bool HaveDir = false;
+  std::string A;
+  while (Line.Next(A)) {
+    if (A == "--blocks") {
+      Blocks = true;
+    } else if (A.size() > 1 && A[0] == '-') {
+      Line.UnknownOption(A);
+    } else if (HaveDir) {
+      Line.UsageError("only one folder can be given; \"" + A + "\" is a second.");
+    } else {
+      Dir = A + "/";
+      HaveDir = true;
+    }
+  }
   NvCellsInitialize();
   try {
     struct Example { const char* Name; void (*Build)(TNvSheet&); };
@@ -473,8 +498,7 @@ int main(int argc, char** argv) {
       std::cout << File << "\n";
     }
   } catch (const std::exception& E) {
-    std::cerr << "nvfexamples: " << E.what() << "\n";
-    return 1;
+    Line.Failure(E.what());
   }
   return 0;
 }

@@ -104,10 +104,10 @@ TOptions Parse(cli::TCommandLine& Line) {
       std::string V = Line.Value();
       size_t Dash = V.find('-');
       if (Dash == std::string::npos) {
-        O.FromPage = O.ToPage = Line.Number(V, "The page", 1, 1000000);
+        O.FromPage = O.ToPage = Line.Number(V, "the page", 1, 1000000);
       } else {
-        O.FromPage = Dash == 0 ? 1 : Line.Number(V.substr(0, Dash), "The first page", 1, 1000000);
-        O.ToPage = Dash + 1 == V.size() ? 0 : Line.Number(V.substr(Dash + 1), "The last page", 1, 1000000);
+        O.FromPage = Dash == 0 ? 1 : Line.Number(V.substr(0, Dash), "the first page", 1, 1000000);
+        O.ToPage = Dash + 1 == V.size() ? 0 : Line.Number(V.substr(Dash + 1), "the last page", 1, 1000000);
         if (O.ToPage && O.ToPage < O.FromPage) Line.UsageError("the page range \"" + V + "\" ends before it starts.");
       }
     } else if (A == "--margins") {
@@ -117,7 +117,7 @@ TOptions Parse(cli::TCommandLine& Line) {
       size_t Start = 0;
       while (true) {
         size_t Comma = V.find(',', Start);
-        M.push_back(Line.Number(V.substr(Start, Comma - Start), "A margin", 0, 10000));
+        M.push_back(Line.Number(V.substr(Start, Comma - Start), "a margin", 0, 10000));
         if (Comma == std::string::npos) break;
         Start = Comma + 1;
       }
@@ -129,7 +129,7 @@ TOptions Parse(cli::TCommandLine& Line) {
       O.Title = Line.Value();
     } else if (A == "--dpi") {
       PdfOnly.push_back(A);
-      O.Dpi = Line.NumberValue("The resolution", 72, 2400);
+      O.Dpi = Line.NumberValue("the resolution", 72, 2400);
     } else if (A == "--paper") {
       PdfOnly.push_back(A);
       O.Paper = Line.Value();
@@ -138,13 +138,13 @@ TOptions Parse(cli::TCommandLine& Line) {
       O.Landscape = true;
     } else if (A == "--max-pages") {
       PdfOnly.push_back(A);
-      O.MaxPages = Line.NumberValue("The page limit", 1, 1000000);
+      O.MaxPages = Line.NumberValue("the page limit", 1, 1000000);
     } else if (A == "--zoom") {
       PngOnly.push_back(A);
-      O.Zoom = Line.NumberValue("The zoom", 25, 500);
+      O.Zoom = Line.NumberValue("the zoom", 25, 500);
     } else if (A == "--max-pixels") {
       PngOnly.push_back(A);
-      O.MaxPixels = Line.NumberValue("The image limit", 1, 65535);
+      O.MaxPixels = Line.NumberValue("the image limit", 1, 65535);
     } else if (!A.empty() && A[0] == '-') {
       Line.UnknownOption(A);
     } else if (O.Input.empty()) {

@@ -2,9 +2,11 @@
 //
 //   nvview [FILE.nvf]                       one grid; without a file, a sheet built by this program
 //   nvview --linked [FILE.nvf]              two grids that scroll together, the right one at half the zoom
-//   nvview --screenshot OUT.png [...]       saves a picture of the window and ends
+//   nvview --screenshot OUT.png [...]       saves a picture of the window and ends (no display needed)
+//   nvview --zoom 150 --print-layout [...]  starts at another zoom, with the print layout on
 //   nvview --save OUT.nvf                   writes the built-in sheet to a file and ends
 //   nvview --select C,R[,C2,R2] --type TEXT  (with --screenshot) selects cells and types into the current one
+//   nvview --help | --version
 //
 // The tool bar opens and saves files, zooms the first grid from 25 to 500 percent and switches the print
 // layout; columns and rows are sized with the mouse in the title bands, and the wheel scrolls. Cells are
@@ -37,8 +39,11 @@
 #include <memory>
 #include <string>
 
+#include "NvCellName.h"
+#include "NvCommandLine.h"
 #include "NvDesign.h"
 #include "NvGrids.h"
+#include "NvQtStart.h"
 #include "cells/NvCBoolean.h"
 #include "cells/NvCDateTime.h"
 #include "cells/NvCNumber.h"
@@ -173,10 +178,7 @@ class TViewerWindow : public QMainWindow {
 
   TNvOptions ViewerOptions() const { return NvDefaultOptions + oColSizing + oRowSizing; }
 
-  void ShowPosition() {
-    TPoint P = FGrids[0]->GetCurPos();
-    FPosition->setText(QString("Cell %1, %2").arg(P.X).arg(P.Y));
-  }
+  void ShowPosition() { FPosition->setText(QString::fromStdString(NvCellName(*FSheet, FGrids[0]->GetCurPos()))); }
 
   void ShowTitle() {
     std::string Name = FFileName.empty() ? "built-in sheet" : FFileName;
@@ -196,7 +198,7 @@ class TViewerWindow : public QMainWindow {
   }
 
  public:
-  explicit TViewerWindow(bool Linked) {
+  TViewerWindow(bool Linked, int Zoom, bool PrintLayout) {
     auto* Splitter = new QSplitter(this);
     for (int I = 0; I < (Linked ? 2 : 1); ++I) {
       FGrids[I] = new TNvGrid(Splitter);
@@ -224,6 +226,15 @@ class TViewerWindow : public QMainWindow {
     FZoom = new QComboBox;
     for (int Z : {25, 50, 75, 100, 125, 150, 200, 300, 400, 500}) FZoom->addItem(QString("%1 %").arg(Z), Z);
     FZoom->setCurrentIndex(3);
+    if (Zoom != 100) {
+      int Index = FZoom->findData(Zoom);
+      if (Index < 0) {
+        FZoom->addItem(QString("%1 %").arg(Zoom), Zoom);
+        Index = FZoom->count() - 1;
+      }
+      FZoom->setCurrentIndex(Index);
+      FGrids[0]->SetScale(static_cast<TNvScale>(Zoom));
+    }
     Bar->addWidget(FZoom);
     connect(FZoom, &QComboBox::currentIndexChanged, this,
             [this](int) { FGrids[0]->SetScale(static_cast<TNvScale>(FZoom->currentData().toInt())); });
@@ -233,6 +244,7 @@ class TViewerWindow : public QMainWindow {
       for (TNvGrid* G : FGrids)
         if (G) G->SetOptions(On ? G->GetOptions() + oPrintLayout : G->GetOptions() - oPrintLayout);
     });
+    Layout->setChecked(PrintLayout);
     AddFormatMenu();
     FPosition = new QLabel;
     statusBar()->addWidget(FPosition);
@@ -265,6 +277,7 @@ class TViewerWindow : public QMainWindow {
   void BuildIn() {
     BuildSheet(*FSheet);
     Bind(FSheet.get());
+    ShowPosition();
     ShowTitle();
   }
 
@@ -311,33 +324,53 @@ class TViewerWindow : public QMainWindow {
     Bind(Sheet.get());
     FSheet = std::move(Sheet);
     FFileName = FileName;
+    ShowPosition();
     ShowTitle();
     return true;
   }
 };
 
-int Usage() {
-  std::cerr << "usage: nvview [--linked] [--screenshot OUT.png [--select C,R[,C2,R2]] [--type TEXT]] [FILE.nvf]\n"
-               "       nvview --save OUT.nvf\n";
-  return 2;
-}
+constexpr const char* Usage =
+    "Usage: nvview [options] [FILE.nvf]\n"
+    "Shows a sheet file in a window with a grid; without a file, a sheet built by the program.\n"
+    "\n"
+    "  --linked             two linked grids side by side, the right one at half the zoom\n"
+    "  --zoom PERCENT       the first grid's zoom, 25 to 500 (default 100)\n"
+    "  --print-layout       start with the print layout (page lines) on\n"
+    "  --screenshot OUT.png save a picture of the window and end; needs no display\n"
+    "  --select C,R[,C2,R2] with --screenshot: make cell C,R current (0-based) and select up to C2,R2\n"
+    "  --type TEXT          with --screenshot: type TEXT into the current cell (starts its editor)\n"
+    "  --save OUT.nvf       write the built-in sheet to a file and end\n"
+    "  -h, --help           this text\n"
+    "  --version            the program's version\n"
+    "Without a display (DISPLAY or WAYLAND_DISPLAY) only --screenshot and --save work.\n"
+    "Exit codes: 0 done, 1 the file, the picture or the display failed, 2 wrong options.\n";
 
 }  // namespace
 
 // --- main
 
 int main(int argc, char** argv) {
-  bool Linked = false;
-  std::string File, Shot, Save, Selection, Typed;
-  for (int I = 1; I < argc; ++I) {
-    if (!std::strcmp(argv[I], "--linked")) Linked = true;
-    else if (!std::strcmp(argv[I], "--screenshot") && I + 1 < argc) Shot = argv[++I];
-    else if (!std::strcmp(argv[I], "--save") && I + 1 < argc) Save = argv[++I];
-    else if (!std::strcmp(argv[I], "--select") && I + 1 < argc) Selection = argv[++I];
-    else if (!std::strcmp(argv[I], "--type") && I + 1 < argc) Typed = argv[++I];
-    else if (argv[I][0] == '-') return Usage();
-    else File = argv[I];
+  cli::TCommandLine Line("nvview", Usage, argc, argv);
+  bool Linked = false, PrintLayout = false;
+  int Zoom = 100;
+  std::string File, Shot, Save, Selection, Typed, A;
+  while (Line.Next(A)) {
+    if (A == "--linked") Linked = true;
+    else if (A == "--print-layout") PrintLayout = true;
+    else if (A == "--zoom") Zoom = Line.NumberValue("the zoom", NvMinScale, NvMaxScale);
+    else if (A == "--screenshot") Shot = Line.Value();
+    else if (A == "--save") Save = Line.Value();
+    else if (A == "--select") Selection = Line.Value();
+    else if (A == "--type") Typed = Line.Value();
+    else if (A.size() > 1 && A[0] == '-') Line.UnknownOption(A);
+    else if (!File.empty()) Line.UsageError("only one file can be shown; \"" + A + "\" is a second.");
+    else File = A;
   }
+  if ((!Selection.empty() || !Typed.empty()) && Shot.empty())
+    Line.UsageError("--select and --type go with --screenshot.");
+  if (!Save.empty() && (!Shot.empty() || !File.empty() || Linked))
+    Line.UsageError("--save writes the built-in sheet and takes no file, --screenshot or --linked.");
   NvCellsInitialize();
   if (!Save.empty()) {
     try {
@@ -345,17 +378,18 @@ int main(int argc, char** argv) {
       BuildSheet(Sheet);
       Sheet.SaveToFile(Save);
     } catch (const std::exception& E) {
-      std::cerr << "nvview: " << Save << ": " << E.what() << "\n";
-      return 1;
+      Line.Failure(Save + ": " + E.what());
     }
     return 0;
   }
-  if (!Shot.empty() && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  cli::PrepareDisplay(Line, !Shot.empty(), "--screenshot OUT.png");
+  cli::BeginQtStart(Line.Name());
   QApplication App(argc, argv);
-  TViewerWindow Window(Linked);
+  cli::EndQtStart();
+  TViewerWindow Window(Linked, Zoom, PrintLayout);
   Window.SetQuiet(!Shot.empty());
   if (File.empty()) Window.BuildIn();
-  else if (!Window.Load(File) && !Shot.empty()) return 1;
+  else if (!Window.Load(File) && !Shot.empty()) return cli::ExitFailure;
   Window.show();
   if (!Shot.empty()) {
     QApplication::processEvents();
@@ -379,8 +413,7 @@ int main(int argc, char** argv) {
         return Picture.save(QString::fromStdString(TempName), Format.isEmpty() ? "PNG" : Format.constData());
       });
     } catch (const std::exception& E) {
-      std::cerr << "nvview: cannot write " << Shot << ": " << E.what() << "\n";
-      return 1;
+      Line.Failure("cannot write the picture \"" + Shot + "\": " + E.what());
     }
     return 0;
   }

@@ -14,8 +14,19 @@ set(NV_INSTALL_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/NvGrids)
 set(NV_INSTALL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/NvGrids)
 
 file(GLOB_RECURSE NV_HEADER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.h)
+# The staged headers are named as products of the staging step, so that the build tool runs it before it
+# compiles anything that includes them, and recompiles what includes a header the step changed.
+set(NV_STAGED_HEADERS)
+foreach(header ${NV_HEADER_SOURCES})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${header})
+  if(rel MATCHES "/")
+    set(rel nv/${rel})
+  endif()
+  list(APPEND NV_STAGED_HEADERS ${NV_STAGED_INCLUDE_DIR}/${rel})
+endforeach()
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/include/NvGrids.stamp
+  BYPRODUCTS ${NV_STAGED_HEADERS}
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/src -DTARGET=${NV_STAGED_INCLUDE_DIR}
           -P ${PROJECT_SOURCE_DIR}/cmake/NvStageHeaders.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/include/NvGrids.stamp
@@ -26,6 +37,14 @@ add_custom_target(nv_headers DEPENDS ${PROJECT_BINARY_DIR}/include/NvGrids.stamp
 # The folder must exist when a consumer's target is configured against it (CMake checks imported include
 # directories), before the first build has staged anything.
 file(MAKE_DIRECTORY ${NV_STAGED_INCLUDE_DIR})
+
+# Under a parent project that installs nothing of this one, a target is built only when something the parent
+# builds needs it: a program linking NvG does not build NvD.
+function(nv_only_when_needed target)
+  if(NOT PROJECT_IS_TOP_LEVEL AND NOT NV_INSTALL)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
 
 # nv_package_library(name SOURCES ... DEPS ...): a shared library of the layers registered for it
 # (nv_layer ... LIBRARY name; NvG by default) and SOURCES of its own. DEPS are linked publicly (Qt, or NvG
@@ -53,6 +72,7 @@ function(nv_package_library name)
   add_library(${name} SHARED ${P_SOURCES} ${objects})
   add_library(NvGrids::${name} ALIAS ${name})
   add_dependencies(${name} nv_headers)
+  nv_only_when_needed(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src
                              INTERFACE $<BUILD_INTERFACE:${NV_STAGED_INCLUDE_DIR}>
                                        $<INSTALL_INTERFACE:${NV_INSTALL_INCLUDE_DIR}>)

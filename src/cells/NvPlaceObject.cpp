@@ -36,12 +36,12 @@ TRect PlaceObjectRect(const TRect& R, int32_t Width, int32_t Height, const TNvLa
   switch (Layout.HorzAlign) {
     case haLeft: break;
     case haRight: Left = int64_t{R.Right} - W; break;
-    case haCenter: Left = (int64_t{R.Left} + R.Right - W) / 2; break;
+    case haCenter: Left = HalfDown(int64_t{R.Left} + R.Right - W); break;
   }
   switch (Layout.VertAlign) {
     case vaTop: break;
     case vaBottom: Top = int64_t{R.Bottom} - H; break;
-    case vaCenter: Top = (int64_t{R.Top} + R.Bottom - H) / 2; break;
+    case vaCenter: Top = HalfDown(int64_t{R.Top} + R.Bottom - H); break;
   }
   return Rect(ClampToInt32(Left), ClampToInt32(Top), ClampToInt32(Left + W), ClampToInt32(Top + H));
 }

@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <limits>
 
 #include "platform/Exceptions.h"
 
@@ -42,6 +43,8 @@ bool IsTyped(const QKeyEvent* Event) {
 }  // namespace
 
 TMaskEdit::TMaskEdit(QWidget* Parent) : QLineEdit(Parent) {
+  // QLineEdit cuts texts at 32767 characters by default; a cell's text must come back whole.
+  setMaxLength(std::numeric_limits<int>::max());
   connect(this, &QLineEdit::textChanged, this, [this] { TextSet(); });
 }
 

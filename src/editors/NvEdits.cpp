@@ -370,7 +370,7 @@ TNvEditClass TNvSpinNumEdit::ClassType() { return NvSpinNumEditClass(); }
 
 QRect TNvSpinNumEdit::SpinRect() const {
   // As wide as a scroll bar, scaled with the text: the arrows stay easy to hit at every zoom.
-  const int W = std::min(width() / 2, std::max(12, fontMetrics().height() * 3 / 4));
+  const int W = std::min(width() / 3, std::max(14, fontMetrics().height()));
   return QRect(width() - W, 0, W, height());
 }
 

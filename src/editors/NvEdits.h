@@ -271,6 +271,7 @@ class TNvPickEdit : public TNvMaskEdit {
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
+  void moveEvent(QMoveEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
   void changeEvent(QEvent* Event) override;
   void hideEvent(QHideEvent* Event) override;

@@ -349,6 +349,13 @@ void TNvPickEdit::paintEvent(QPaintEvent* Event) {
 void TNvPickEdit::resizeEvent(QResizeEvent* Event) {
   TNvMaskEdit::resizeEvent(Event);
   AdjustRect();
+  // Placed anew (a zoom, a scroll of the pane): the list would no longer hang from the editor.
+  FPickList->Close(false);
+}
+
+void TNvPickEdit::moveEvent(QMoveEvent* Event) {
+  TNvMaskEdit::moveEvent(Event);
+  FPickList->Close(false);
 }
 
 void TNvPickEdit::changeEvent(QEvent* Event) {

@@ -301,11 +301,11 @@ TTextLayout LayoutText(std::string_view Text, const TRect& R, uint32_t Flags, co
 
   TTextLayout Layout;
   const int32_t LineHeight = Measure.LineHeight;
-  Layout.Height = static_cast<int32_t>(Pieces.size()) * LineHeight;
+  Layout.Height = ClampToInt32(static_cast<int64_t>(Pieces.size()) * LineHeight);
   int32_t Top = R.Top;
   if (!(Flags & DT_CALCRECT)) {
-    if (Flags & DT_VCENTER) Top = (R.Top + R.Bottom - Layout.Height) / 2;
-    else if (Flags & DT_BOTTOM) Top = R.Bottom - Layout.Height;
+    if (Flags & DT_VCENTER) Top = ClampToInt32(HalfDown(int64_t{R.Top} + R.Bottom - Layout.Height));
+    else if (Flags & DT_BOTTOM) Top = ClampToInt32(int64_t{R.Bottom} - Layout.Height);
   }
   std::vector<TTextRun> Runs;
   for (size_t Line = 0; Line < Pieces.size(); ++Line) {
@@ -317,14 +317,16 @@ TTextLayout LayoutText(std::string_view Text, const TRect& R, uint32_t Flags, co
     }
     Runs.clear();
     int32_t W = Maker.LineWidth(Piece, &Runs);
-    int32_t X = (Flags & DT_CENTER) ? (R.Left + R.Right - W) / 2 : (Flags & DT_RIGHT) ? R.Right - W : R.Left;
-    int32_t Y = Top + static_cast<int32_t>(Line) * LineHeight;
+    int32_t X = (Flags & DT_CENTER)  ? ClampToInt32(HalfDown(int64_t{R.Left} + R.Right - W))
+                : (Flags & DT_RIGHT) ? ClampToInt32(int64_t{R.Right} - W)
+                                     : R.Left;
+    int32_t Y = ClampToInt32(Top + static_cast<int64_t>(Line) * LineHeight);
     for (TTextRun& Run : Runs) {
       Run.X += X;
       Run.Y = Y;
       Layout.Runs.push_back(std::move(Run));
     }
-    Layout.LineRects.push_back({X, Y, X + W, Y + LineHeight});
+    Layout.LineRects.push_back({X, Y, ClampToInt32(int64_t{X} + W), ClampToInt32(int64_t{Y} + LineHeight)});
     Layout.Width = std::max(Layout.Width, W);
   }
   return Layout;
@@ -340,28 +342,30 @@ struct TRing {
   TColor Dark;   // bottom and right
 };
 
-void AddRing(std::vector<TColorRect>& Out, TRect& R, uint32_t Sides, TColor Light, TColor Dark) {
+void AddRing(std::vector<TColorRect>& Out, TRect& R, uint32_t Sides, TColor Light, TColor Dark, int32_t T) {
   if (IsRectEmpty(R)) return;
-  if (Sides & BF_TOP) Out.push_back({{R.Left, R.Top, R.Right, R.Top + 1}, Light});
-  if (Sides & BF_LEFT) Out.push_back({{R.Left, R.Top, R.Left + 1, R.Bottom}, Light});
-  if (Sides & BF_BOTTOM) Out.push_back({{R.Left, R.Bottom - 1, R.Right, R.Bottom}, Dark});
-  if (Sides & BF_RIGHT) Out.push_back({{R.Right - 1, R.Top, R.Right, R.Bottom}, Dark});
-  if (Sides & BF_LEFT) ++R.Left;
-  if (Sides & BF_TOP) ++R.Top;
-  if (Sides & BF_RIGHT) --R.Right;
-  if (Sides & BF_BOTTOM) --R.Bottom;
+  T = std::max(1, std::min({T, R.Width() / 2, R.Height() / 2}));
+  if (Sides & BF_TOP) Out.push_back({{R.Left, R.Top, R.Right, R.Top + T}, Light});
+  if (Sides & BF_LEFT) Out.push_back({{R.Left, R.Top, R.Left + T, R.Bottom}, Light});
+  if (Sides & BF_BOTTOM) Out.push_back({{R.Left, R.Bottom - T, R.Right, R.Bottom}, Dark});
+  if (Sides & BF_RIGHT) Out.push_back({{R.Right - T, R.Top, R.Right, R.Bottom}, Dark});
+  if (Sides & BF_LEFT) R.Left += T;
+  if (Sides & BF_TOP) R.Top += T;
+  if (Sides & BF_RIGHT) R.Right -= T;
+  if (Sides & BF_BOTTOM) R.Bottom -= T;
 }
 
 }  // namespace
 
-std::vector<TColorRect> EdgeRects(TRect& R, uint32_t Edge, uint32_t Flags) {
+std::vector<TColorRect> EdgeRects(TRect& R, uint32_t Edge, uint32_t Flags, int32_t Thickness) {
   std::vector<TColorRect> Out;
   TRect Inner = R;
   const uint32_t Sides = Flags & BF_RECT;
-  if (Edge & BDR_RAISEDOUTER) AddRing(Out, Inner, Sides, cl3DLight, cl3DDkShadow);
-  else if (Edge & BDR_SUNKENOUTER) AddRing(Out, Inner, Sides, clBtnShadow, clBtnHighlight);
-  if (Edge & BDR_RAISEDINNER) AddRing(Out, Inner, Sides, clBtnHighlight, clBtnShadow);
-  else if (Edge & BDR_SUNKENINNER) AddRing(Out, Inner, Sides, cl3DDkShadow, cl3DLight);
+  const int32_t T = Thickness;
+  if (Edge & BDR_RAISEDOUTER) AddRing(Out, Inner, Sides, cl3DLight, cl3DDkShadow, T);
+  else if (Edge & BDR_SUNKENOUTER) AddRing(Out, Inner, Sides, clBtnShadow, clBtnHighlight, T);
+  if (Edge & BDR_RAISEDINNER) AddRing(Out, Inner, Sides, clBtnHighlight, clBtnShadow, T);
+  else if (Edge & BDR_SUNKENINNER) AddRing(Out, Inner, Sides, cl3DDkShadow, cl3DLight, T);
   if ((Flags & BF_MIDDLE) && !IsRectEmpty(Inner)) Out.push_back({Inner, clBtnFace});
   if (Flags & BF_ADJUST) R = Inner;
   return Out;
@@ -382,9 +386,9 @@ constexpr std::array<const char*, 7> CheckGlyph = {
     "..#....",
 };
 
-void AddFrame(std::vector<TColorRect>& Out, const TRect& R, TColor Color) {
+void AddFrame(std::vector<TColorRect>& Out, const TRect& R, TColor Color, int32_t T) {
   TRect Inner = R;
-  AddRing(Out, Inner, BF_RECT, Color, Color);
+  AddRing(Out, Inner, BF_RECT, Color, Color, T);
 }
 
 // The glyph sampled at the centres of a G x G square at (X, Y), one rectangle per horizontal run.
@@ -424,45 +428,58 @@ void AddArrow(std::vector<TColorRect>& Out, const TRect& R, uint32_t Direction, 
   }
 }
 
-void AddButton(std::vector<TColorRect>& Out, TRect& R, uint32_t State) {
+void AddButton(std::vector<TColorRect>& Out, TRect& R, uint32_t State, int32_t T) {
   if (State & DFCS_FLAT) {
-    AddFrame(Out, R, clBtnShadow);
-    InflateRect(R, -1, -1);
+    AddFrame(Out, R, clBtnShadow, T);
+    InflateRect(R, -T, -T);
     if (!IsRectEmpty(R)) Out.push_back({R, clBtnFace});
     return;
   }
   std::vector<TColorRect> Edge = EdgeRects(R, (State & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED,
-                                           BF_RECT | BF_MIDDLE | BF_ADJUST);
+                                           BF_RECT | BF_MIDDLE | BF_ADJUST, T);
   Out.insert(Out.end(), Edge.begin(), Edge.end());
 }
 
 }  // namespace
 
-std::vector<TColorRect> FrameControlRects(const TRect& R, uint32_t Type, uint32_t State) {
+TColor CheckBoxFrameColor() {
+  // Three parts of the box's own ground to two of the text: a grey on a light palette, and still a visible one
+  // on a dark palette, where the button shadow is as dark as the window.
+  TColor Ground = ColorToRGB(clWindow), Text = ColorToRGB(clWindowText);
+  auto Mix = [&](int Shift) { return ((((Ground >> Shift) & 0xFF) * 3 + ((Text >> Shift) & 0xFF) * 2) / 5) << Shift; };
+  return static_cast<TColor>(Mix(0) | Mix(8) | Mix(16));
+}
+
+TRect CheckMarkSquare(const TRect& Inner) {
+  int32_t G = std::max(1, std::min(Inner.Width(), Inner.Height()) * 7 / 11);
+  return Bounds(Inner.Left + (Inner.Width() - G) / 2, Inner.Top + (Inner.Height() - G) / 2, G, G);
+}
+
+std::vector<TColorRect> FrameControlRects(const TRect& R, uint32_t Type, uint32_t State, int32_t Thickness) {
+  const int32_t T = std::max(1, Thickness);
   std::vector<TColorRect> Out;
   if (IsRectEmpty(R)) return Out;
   const uint32_t Kind = State & 0xFF;
   TRect Inner = R;
   if (Type == DFC_BUTTON && Kind == DFCS_BUTTONCHECK) {
     if (State & DFCS_FLAT) {
-      AddFrame(Out, Inner, clBtnShadow);
-      InflateRect(Inner, -1, -1);
+      AddFrame(Out, Inner, CheckBoxFrameColor(), T);
+      InflateRect(Inner, -T, -T);
     } else {
-      std::vector<TColorRect> Edge = EdgeRects(Inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+      std::vector<TColorRect> Edge = EdgeRects(Inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST, T);
       Out.insert(Out.end(), Edge.begin(), Edge.end());
     }
     if (IsRectEmpty(Inner)) return Out;
     const bool Inactive = (State & DFCS_INACTIVE) != 0;
     Out.push_back({Inner, (State & (DFCS_PUSHED | DFCS_INACTIVE)) ? clBtnFace : clWindow});
     if (State & DFCS_CHECKED) {
-      int32_t G = std::max(1, std::min(Inner.Width(), Inner.Height()) * 7 / 11);
-      AddCheckMark(Out, Inner.Left + (Inner.Width() - G) / 2, Inner.Top + (Inner.Height() - G) / 2, G,
-                   Inactive ? clGrayText : clWindowText);
+      TRect G = CheckMarkSquare(Inner);
+      AddCheckMark(Out, G.Left, G.Top, G.Width(), Inactive ? clGrayText : clWindowText);
     }
   } else if (Type == DFC_BUTTON && Kind == DFCS_BUTTONPUSH) {
-    AddButton(Out, Inner, State);
+    AddButton(Out, Inner, State, T);
   } else if (Type == DFC_SCROLL && (Kind <= DFCS_SCROLLRIGHT || Kind == DFCS_SCROLLCOMBOBOX)) {
-    AddButton(Out, Inner, State);
+    AddButton(Out, Inner, State, T);
     if (IsRectEmpty(Inner)) return Out;
     if (State & DFCS_PUSHED) OffsetRect(Inner, 1, 1);
     AddArrow(Out, Inner, Kind == DFCS_SCROLLCOMBOBOX ? DFCS_SCROLLDOWN : Kind,

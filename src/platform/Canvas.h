@@ -169,17 +169,22 @@ struct TColorRect {
 // color and run the whole length. The inner ring lies inside the outer one on the sides drawn. Colors:
 // raised outer cl3DLight / cl3DDkShadow, raised inner clBtnHighlight / clBtnShadow, sunken outer
 // clBtnShadow / clBtnHighlight, sunken inner cl3DDkShadow / cl3DLight. With BF_ADJUST, R loses the rings.
-std::vector<TColorRect> EdgeRects(TRect& R, uint32_t Edge, uint32_t Flags);
+// Thickness makes each ring that many pixels wide (a printer draws a screen pixel's worth of device pixels).
+std::vector<TColorRect> EdgeRects(TRect& R, uint32_t Edge, uint32_t Flags, int32_t Thickness = 1);
 // The rectangles of DrawFrameControl(R, Type, State), in painting order:
-// - DFC_BUTTON + DFCS_BUTTONCHECK: a check box over the whole of R: a one-pixel clBtnShadow frame (DFCS_FLAT)
+// - DFC_BUTTON + DFCS_BUTTONCHECK: a check box over the whole of R: a one-pixel CheckBoxFrameColor frame (DFCS_FLAT)
 //   or a sunken edge, a clWindow interior (clBtnFace when DFCS_PUSHED or DFCS_INACTIVE) and, with
 //   DFCS_CHECKED, the check mark in clWindowText (clGrayText when inactive), 7/11 of the interior's size.
 // - DFC_BUTTON + DFCS_BUTTONPUSH: a clBtnFace face inside a raised edge (sunken when pushed; a one-pixel
 //   clBtnShadow frame when flat).
 // - DFC_SCROLL: a push button with an arrow (up, down, left, right; the combo-box arrow points down), in
 //   clBtnText (clGrayText when inactive), moved by one pixel to the bottom right when pushed.
-// Anything else draws nothing.
-std::vector<TColorRect> FrameControlRects(const TRect& R, uint32_t Type, uint32_t State);
+// Anything else draws nothing. Thickness widens every frame and ring as for EdgeRects.
+std::vector<TColorRect> FrameControlRects(const TRect& R, uint32_t Type, uint32_t State, int32_t Thickness = 1);
+// The frame of a flat check box, seen on light and dark palettes alike (resolved through ColorToRGB).
+TColor CheckBoxFrameColor();
+// Where the check mark of a check box with the interior Inner lies: a centred square of 7/11 of its side.
+TRect CheckMarkSquare(const TRect& Inner);
 
 // A canvas: drawing tools (brush, pen, font, background mode, brush origin, pen position, window origin) that
 // the drawing operations use, and those operations. The tools are kept here; an implementation reads them when

@@ -53,6 +53,11 @@ inline int32_t ClampToInt32(int64_t V) {
 void OffsetRect(TRect& R, int32_t DX, int32_t DY);
 void InflateRect(TRect& R, int32_t DX, int32_t DY);
 
+// Half of V rounded down, below zero as well (division rounds toward zero). Centring with it puts a text or a
+// picture on the same pixel of its cell wherever the cell lies, so a cell scrolled partly out of a pane is
+// painted as its moved pixels show it.
+constexpr int64_t HalfDown(int64_t V) { return V >= 0 ? V / 2 : -((1 - V) / 2); }
+
 // Colors in the platform layout 0x00BBGGRR. Bit 31 marks a system color: 0x80000000 + index.
 using TColor = int32_t;
 constexpr TColor clNone = 0x1FFFFFFF;

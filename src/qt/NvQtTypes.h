@@ -92,6 +92,7 @@ NV_EXPORT QVariant GetQValue(TNvValue& Holder);
 // from the style or the base style where the holder defines none).
 NV_EXPORT void SetFont(TNvPersistent& Holder, const QFont& Font);
 NV_EXPORT QFont GetQFont(TNvPersistent& Holder);
+// The font's color; an invalid QColor gives the default text color (clWindowText).
 NV_EXPORT void SetFontColor(TNvPersistent& Holder, const QColor& Color);
 NV_EXPORT QColor GetQFontColor(TNvPersistent& Holder);
 // The background; an invalid QColor gives the holder no color of its own (cells and ranges: the section's

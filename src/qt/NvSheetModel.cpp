@@ -4,6 +4,8 @@
 #include "qt/NvSheetModel.h"
 
 #include <QBrush>
+#include <QHeaderView>
+#include <QTableView>
 #include <QSize>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "cells/NvCBoolean.h"
 #include "platform/Exceptions.h"
 #include "platform/Font.h"
+#include "model/NvUnion.h"
 #include "platform/qt/QtColors.h"
 #include "qt/NvQtTypes.h"
 
@@ -342,6 +345,42 @@ void TNvSheetModel::Disconnect() {
   FRowCount = 0;
   FColCount = 0;
   endResetModel();
+}
+
+}  // namespace nv
+
+namespace nv {
+
+void ApplySheetLayout(QTableView& View) {
+  auto* Model = qobject_cast<TNvSheetModel*>(View.model());
+  TNvSheet* Sheet = Model ? Model->GetSheet() : nullptr;
+  if (!Sheet) return;
+  TNvSection* Section = Sheet->GetSection(Model->GetSector());
+  View.clearSpans();
+  for (TNvUnion* U : Section->GetUnions()) {
+    const TRect& B = U->GetBounds();
+    if (B.Top < Model->rowCount() && B.Left < Model->columnCount())
+      View.setSpan(B.Top, B.Left, B.Bottom - B.Top, B.Right - B.Left);
+  }
+  // Widths of the section's columns and heights of its rows: sheet lines for the client area and the
+  // title bands along it, title lines across.
+  const TNvSector Sector = Model->GetSector();
+  const bool SheetCols = Sector == sClient || Sector == sCols, SheetRows = Sector == sClient || Sector == sRows;
+  const TNvSizeList& Cols = Sheet->GetSizeList(sCols, SheetCols);
+  const TNvSizeList& Rows = Sheet->GetSizeList(sRows, SheetRows);
+  // The minimum first: a default below the header's font height would be raised to it.
+  View.horizontalHeader()->setMinimumSectionSize(1);
+  View.verticalHeader()->setMinimumSectionSize(1);
+  View.horizontalHeader()->setDefaultSectionSize(Cols.GetZero());
+  View.verticalHeader()->setDefaultSectionSize(Rows.GetZero());
+  Cols.ForAll([&](int32_t Index, void*) {
+    if (Index < Model->columnCount()) View.setColumnWidth(Index, Cols.GetInt(Index));
+    return 0;
+  });
+  Rows.ForAll([&](int32_t Index, void*) {
+    if (Index < Model->rowCount()) View.setRowHeight(Index, Rows.GetInt(Index));
+    return 0;
+  });
 }
 
 }  // namespace nv

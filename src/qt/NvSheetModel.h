@@ -12,6 +12,8 @@
 
 #include <QAbstractTableModel>
 
+class QTableView;
+
 #include "model/NvSheet.h"
 #include "platform/NvExport.h"
 
@@ -85,5 +87,10 @@ class NV_EXPORT TNvSheetModel : public QAbstractTableModel, public INvSheetUser 
   void CloseEditor(TNvCell* Cell) override {}
   void ResetSelection(bool Full) override {}
 };
+
+// Gives a QTableView over a TNvSheetModel the sheet's layout, which a view does not take from a model: its
+// merged areas as spans and its column widths and row heights (pixels at 100 %). Call it again after
+// merging or sizing; a view over another model is left alone.
+NV_EXPORT void ApplySheetLayout(QTableView& View);
 
 }  // namespace nv

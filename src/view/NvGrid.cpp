@@ -224,6 +224,13 @@ void TNvGrid::UnlockUpdate() {
 
 TNvSizingDrag TNvGrid::SizingDrag() const { return {FSizeAxis, FSizePart, FSizeIndex, FSizeStart, FSizeOld, FPhase}; }
 
+bool TNvGrid::PaintSizingAsPressed(bool AsPressed) {
+  if (FAlterProc != &TNvGrid::NvSizing || !FSizePart || (FPhase != pInit && FPhase != pWork) || FSizeShown == FSizeOld)
+    return false;
+  SetSizeEntry(FSizeAxis, true, FSizeIndex, AsPressed ? FSizeOld : FSizeShown);
+  return true;
+}
+
 void TNvGrid::CurChanged(TNvView* View) {
   if (View == FEditView) DoCurChanged();
 }

@@ -293,6 +293,10 @@ class NV_EXPORT TNvGrid : public QFrame, public INvSheetUser {
   void NvSizing(TNvView* View, TPoint P, TShiftState Shift);
   void NvMoving(TNvView* View, TPoint P, TShiftState Shift) {}
   void NvScrolling(TNvView* View, TPoint P, TShiftState Shift) {}
+  // While a sizing drag of a client column or row holds the button, the client pane still shows the entry at its
+  // size from the press: its paint puts that size into the zoomed list (AsPressed true) and then the size the
+  // title band shows back (false). False, and nothing changed, when no such drag runs.
+  bool PaintSizingAsPressed(bool AsPressed);
   // The last pointer position over a pane, in that pane's coordinates; the panes note it.
   TPoint GetHitPoint() const { return FHitPoint; }
   void SetHitPoint(TPoint P) { FHitPoint = P; }

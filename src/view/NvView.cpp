@@ -8,6 +8,7 @@
 #include "view/NvView.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QKeyEvent>
@@ -51,6 +52,15 @@ QRegion ToQRegion(const TRegion& R) {
 }
 
 TRegion RegionOf(const TRect& R) { return IsRectEmpty(R) ? TRegion() : TRegion(R); }
+
+// Runs Fn when it goes out of scope.
+template <class F>
+struct TAtExit {
+  F Fn;
+  ~TAtExit() { Fn(); }
+};
+template <class F>
+TAtExit(F) -> TAtExit<F>;
 
 // The largest column or row index: whole-row and whole-column areas reach it.
 constexpr int32_t NvLargest = 0x7FFFFFFF;
@@ -336,7 +346,14 @@ void TNvView::ScrollArea(int32_t DX, int32_t DY, const TRect* R) {
   QRect QArea = ToQRect(Area);
   // The scroll bars live inside the pane, so the pixels move within the client area and the children are
   // moved here, as editors must follow their cells.
-  if (isVisible() && !QArea.isEmpty()) scroll(DX, DY, QArea);
+  if (isVisible() && !QArea.isEmpty()) {
+    // Inversions still to show move with the pixels; they are painted in full wherever they went.
+    if (!FInvertPending.isEmpty()) {
+      FFullPending += FInvertPending + FInvertPending.translated(DX, DY);
+      FInvertPending = QRegion();
+    }
+    scroll(DX, DY, QArea);
+  }
   for (QObject* Child : children()) {
     auto* W = qobject_cast<QWidget*>(Child);
     if (!W || W->isWindow() || W == FScrollBars[sCols] || W == FScrollBars[sRows]) continue;
@@ -349,11 +366,19 @@ void TNvView::ScrollArea(int32_t DX, int32_t DY, const TRect* R) {
 
 void TNvView::RequestUpdate(const TRect& R) {
   if (FUpdateCount > 0 || IsRectEmpty(R)) return;
+  FFullPending += ToQRect(R);
   update(ToQRect(R));
 }
 
 void TNvView::RequestUpdate(const QRegion& R) {
   if (FUpdateCount > 0 || R.isEmpty()) return;
+  FFullPending += R;
+  update(R);
+}
+
+void TNvView::RequestInvert(const QRegion& R) {
+  if (FUpdateCount > 0 || R.isEmpty()) return;
+  FInvertPending ^= R;
   update(R);
 }
 
@@ -384,7 +409,9 @@ void TNvView::InvalidateArea(TRect Area, bool Expand, TNvInvalidate Kind) {
 }
 
 void TNvView::Invalidate() {
-  if (FUpdateCount == 0) update();
+  if (FUpdateCount > 0) return;
+  FFullPending = QRegion(rect());
+  update();
 }
 
 void TNvView::LockUpdate() { ++FUpdateCount; }
@@ -478,13 +505,41 @@ void TNvView::paintEvent(QPaintEvent* Event) {
   ++FPaintCount;
   for (const QRect& Piece : Event->region()) FPaintedArea += int64_t{Piece.width()} * Piece.height();
 
+  // A paint of exactly the pixels whose inversion changed, with nothing else pending there, inverts them
+  // where they are on screen, as the selection was drawn before: the cells under them need no painting. Only
+  // a paint onto the screen counts (grab() paints elsewhere and leaves the screen as it was).
+  QPoint RedirectOffset;
+  QBackingStore* Store = window()->backingStore();
+  bool OnScreen = Store && redirected(&RedirectOffset) == Store->paintDevice();
+  bool InvertOnly = OnScreen && !FInvertPending.isEmpty() && Event->region() == FInvertPending &&
+                    !FFullPending.intersects(Event->region());
+  if (OnScreen) {
+    FFullPending -= Event->region();
+    FFullPending += FInvertPending - Event->region();
+    FInvertPending = QRegion();
+  }
   QPainter Painter(this);
+  if (InvertOnly) {
+    Painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    for (const QRect& Piece : Event->region()) Painter.fillRect(Piece, Qt::black);
+    return;
+  }
   TRect Client = ClientRectOf();
   if (FScrollBars[sCols] && !FScrollBars[sCols]->isHidden() && !FScrollBars[sRows]->isHidden())
     Painter.fillRect(QRect(Client.Right, Client.Bottom, width() - Client.Right, height() - Client.Bottom),
                      palette().color(QPalette::Window));
   TRect Clip;
   if (!IntersectRect(Clip, ToTRect(Event->rect()), Client)) return;
+
+  // While the button holds a sizing of one of this pane's columns or rows, the zoomed list already has the
+  // size that the title band shows live, but this pane still shows the old layout under its tracking lines
+  // and moves its pixels only at the release. What it paints meanwhile (the lines' strips, the repaint of a
+  // focus change or an exposure) is painted in the layout it shows: painted in the new one, those pixels would
+  // be moved a second time at the release, and an area reaching beyond the old content would not paint at all.
+  const bool InSizing = FSector == sClient && FGrid->PaintSizingAsPressed(true);
+  TAtExit Restore{[&] {
+    if (InSizing) FGrid->PaintSizingAsPressed(false);
+  }};
 
   TQtCanvas Canvas(Painter, dkScreen, Event->region() & ToQRect(Client));
   TRect Area, Rect;
@@ -670,6 +725,9 @@ void TNvView::ScrollBarReleased(TNvAxis Axis) {
   int32_t Factor = Axis == sCols ? FScrollFactor.X : FScrollFactor.Y;
   QSignalBlocker Block(Bar);
   Bar->setValue((Axis == sCols ? FOffset.X : FOffset.Y) / Factor);
+  // At the release the bar repaints only its thumb's new rectangle, and a pixel column at the thumb's edge
+  // keeps the look of the pressed thumb; the whole bar is small.
+  Bar->update();
 }
 
 void TNvView::resizeEvent(QResizeEvent* Event) {
@@ -735,9 +793,14 @@ void TNvView::AdjustSizeChange(TNvAxis Axis, int32_t Index, int32_t Start, int32
     auto Band = [Cols, Across](int32_t A, int32_t B) {
       return Cols ? TRect{A, 0, B, Across} : TRect{0, A, Across, B};
     };
+    // During a mouse sizing the client pane keeps its offset and applies the change at the release. A title
+    // pane whose offset follows it on this axis keeps its offset too, so an entry that went before its visible
+    // part still moves the pixels after it.
+    const bool Follows = FSector != sClient && FLinks[Cols ? 0 : 1] &&
+                         FGrid->GetAlterProc() == &TNvGrid::NvSizing && FGrid->GetPhase() != pScan;
     if (Start < Off + Extent) {
       int32_t OldEnd = Start + OldSize, NewEnd = Start + NewSize;
-      if (OldEnd > Off || NewEnd > Off) {
+      if (OldEnd > Off || NewEnd > Off || Follows) {
         if (Background) {
           RequestUpdate(Band(Start - Off, Extent));
         } else {
@@ -747,12 +810,12 @@ void TNvView::AdjustSizeChange(TNvAxis Axis, int32_t Index, int32_t Start, int32
           RequestUpdate(Band(Start - Off, IMin(OldEnd, NewEnd) - Off));
           if (Extent + D < OldEnd - Off) RequestUpdate(Band(Extent + D, OldEnd - Off));
         }
-      } else if (FSector == sClient || !FLinks[Cols ? 0 : 1]) {
-        // The entry lies wholly before the visible part: the visible cells stay where they are. A title pane
-        // whose offset follows the client pane on this axis is moved by the client pane's SendOffset; moving
-        // it here as well would shift the view twice.
+      } else {
+        // The entry lies wholly before the visible part: the visible cells stay where they are, and so do their
+        // pixels. The title pane that shows the same list is told of the change as well and moves its own
+        // offset; SendOffset would scroll its pixels, so the client pane tells only the linked grids.
         (Cols ? FOffset.X : FOffset.Y) += D;
-        SendOffset();
+        if (FSector == sClient) FGrid->ScrollLinked(FOffset);
         if (Background) Invalidate();
       }
     }
@@ -885,7 +948,7 @@ void TNvView::Select(TRect A, TPoint PrevCurrent, TNvView* Source) {
 
 void TNvView::SelectionChanged(const TRect& NewArea, TPoint PrevCurrent) {
   // The selection is drawn inverted by the paint; only the pixels whose inversion changes are repainted.
-  RequestUpdate(ToQRegion(CreateSelectionRgn(FSelRect, PrevCurrent) ^ CreateSelectionRgn(NewArea, FCurrent)));
+  RequestInvert(ToQRegion(CreateSelectionRgn(FSelRect, PrevCurrent) ^ CreateSelectionRgn(NewArea, FCurrent)));
   if (FSector == sClient && FGrid->GetEditView() == this && FGrid->GetCtl3D()) {
     TRect U;
     UnionRect(U, NewArea, FSelRect);

@@ -7,6 +7,7 @@
 // All geometry is in logical pixels; Qt scales them by the screen's device pixel ratio.
 #pragma once
 
+#include <QRegion>
 #include <QWidget>
 
 #include <cstdint>
@@ -17,7 +18,6 @@
 #include "view/NvGridTypes.h"
 
 class QScrollBar;
-class QRegion;
 class QKeyEvent;
 
 namespace nv {
@@ -65,6 +65,11 @@ class NV_EXPORT TNvView : public QWidget, public INvSelectionOwner {
   TPoint FMousePos;                         // the last mouse position seen, pane coordinates
   TPoint FWheelRest;                        // wheel angles not yet turned into lines (touch pads send small ones)
   bool FShowHint = true;
+  // What the screen still has to show, pane pixels: FInvertPending the pixels whose selection inversion
+  // changed (an exclusive-or of the changes since the last paint), FFullPending everything else requested.
+  // A paint of exactly FInvertPending with nothing of FFullPending in it only inverts.
+  QRegion FInvertPending;
+  QRegion FFullPending;
   int64_t FPaintedArea = 0;                 // logical pixels painted since the last reset
   int32_t FPaintCount = 0;
 
@@ -74,6 +79,8 @@ class NV_EXPORT TNvView : public QWidget, public INvSelectionOwner {
   void ScrollArea(int32_t DX, int32_t DY, const TRect* R);
   void RequestUpdate(const TRect& R);
   void RequestUpdate(const QRegion& R);
+  // Schedules the pixels whose inversion changes (the selection moved).
+  void RequestInvert(const QRegion& R);
   void LayoutScrollBars();
   void SetScrollBar(TNvAxis Axis, int32_t Range, int32_t Page, int32_t Pos);
   void ScrollBarAction(TNvAxis Axis, int Action);

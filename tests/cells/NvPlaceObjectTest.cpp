@@ -19,10 +19,12 @@ TEST(PlaceObjectRect, SizesByWrapModeAndAlignsByLayout) {
   const Case Cases[] = {
       {"clip, top left", Rect(5, 5, 45, 45), 10, 8, wmClip, haLeft, vaTop, Rect(5, 5, 15, 13)},
       {"clip, bottom right", Rect(5, 5, 45, 45), 10, 8, wmClip, haRight, vaBottom, Rect(35, 37, 45, 45)},
-      {"clip, centre rounds toward zero", Rect(5, 5, 45, 45), 11, 9, wmClip, haCenter, vaCenter, Rect(19, 20, 30, 29)},
+      {"clip, centre rounds down", Rect(5, 5, 45, 45), 11, 9, wmClip, haCenter, vaCenter, Rect(19, 20, 30, 29)},
       {"clip, larger than R, not clipped", Rect(0, 0, 10, 10), 30, 20, wmClip, haLeft, vaTop, Rect(0, 0, 30, 20)},
-      // (0 + 10 - 13) / 2 is -1 toward zero, not the floor -2.
-      {"clip, centre of a wider object", Rect(0, 0, 10, 10), 13, 13, wmClip, haCenter, vaCenter, Rect(-1, -1, 12, 12)},
+      // (0 + 10 - 13) / 2 rounds down to -2, so the object keeps its place in R wherever R lies: shifted by one
+      // pixel, (1 + 11 - 13) / 2 gives -1.
+      {"clip, centre of a wider object", Rect(0, 0, 10, 10), 13, 13, wmClip, haCenter, vaCenter, Rect(-2, -2, 11, 11)},
+      {"clip, wider object moved", Rect(1, 1, 11, 11), 13, 13, wmClip, haCenter, vaCenter, Rect(-1, -1, 12, 12)},
       {"fit, wide object", Rect(0, 0, 40, 40), 100, 50, wmEllipsis, haLeft, vaTop, Rect(0, 0, 40, 20)},
       {"fit, tall object", Rect(0, 0, 40, 40), 50, 100, wmEllipsis, haRight, vaTop, Rect(20, 0, 40, 40)},
       {"fit, upscales a small object", Rect(0, 0, 40, 20), 4, 4, wmEllipsis, haCenter, vaTop, Rect(10, 0, 30, 20)},

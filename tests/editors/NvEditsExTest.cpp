@@ -66,15 +66,40 @@ TEST_F(TextEditorsTest, LineBreakKeysAreTheEditorsAndPlainEnterIsTheGrids) {
   EXPECT_EQ(Memo.GetText(), "a\r\nb");
 }
 
+// The left and right ends of the text drawn in a text editor's viewport.
+std::pair<int, int> InkSpan(QWidget& W) {
+  const QImage I = static_cast<QAbstractScrollArea&>(W).viewport()->grab().toImage();
+  int Left = I.width(), Right = -1;
+  for (int Y = 0; Y < I.height(); ++Y)
+    for (int X = 0; X < I.width(); ++X)
+      if (qGray(I.pixel(X, Y)) < 128) {
+        Left = std::min(Left, X);
+        Right = std::max(Right, X);
+      }
+  return {Left, Right};
+}
+
 TEST_F(TextEditorsTest, LayoutAlignsMemoAndRichText) {
   TNvMemo Memo;
   TNvRichEdit Rich;
-  Rich.setPlainText("x\ny");
-  Align(&Memo, haRight);
-  Align(&Rich, haCenter);
-  EXPECT_EQ(Memo.document()->defaultTextOption().alignment(), Qt::AlignRight);
-  EXPECT_EQ(Rich.document()->firstBlock().blockFormat().alignment(), Qt::AlignHCenter);
-  EXPECT_EQ(Rich.document()->lastBlock().blockFormat().alignment(), Qt::AlignHCenter);
+  TNvCString* Cell = Make<TNvCString>();
+  Cell->SetString("x\r\ny");
+  for (QWidget* W : {static_cast<QWidget*>(&Memo), static_cast<QWidget*>(&Rich)}) {
+    W->resize(200, 60);
+    Load(W, Cell);
+    Align(W, haRight);
+    const auto Right = InkSpan(*W);
+    EXPECT_GT(Right.first, 150) << W->metaObject()->className() << ": the text is drawn at the right";
+    Align(W, haCenter);
+    const auto Centre = InkSpan(*W);
+    EXPECT_GT(Centre.first, 80) << W->metaObject()->className();
+    EXPECT_LT(Centre.second, 120) << W->metaObject()->className();
+    EXPECT_LT(std::abs(Centre.first + Centre.second - static_cast<QAbstractScrollArea*>(W)->viewport()->width()), 12)
+        << W->metaObject()->className() << ": centred";
+    Align(W, haLeft);
+    EXPECT_LT(InkSpan(*W).second, 30) << W->metaObject()->className();
+  }
+  EXPECT_EQ(Rich.document()->lastBlock().blockFormat().alignment(), Qt::AlignLeft) << "every paragraph";
 }
 
 TEST_F(TextEditorsTest, RichTextLoadsPlainTextAndSavesItsLines) {

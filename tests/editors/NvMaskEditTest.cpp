@@ -48,6 +48,16 @@ TEST_F(MaskEditTest, PlainCellLoadsItsTextWithNothingSelectedOnceShown) {
   EXPECT_EQ(Cell->GetString(), "changed");
 }
 
+TEST_F(MaskEditTest, LongTextComesBackWhole) {
+  TNvCString* Cell = Make<TNvCString>();
+  std::string Long(40000, 'a');
+  Long += "end";
+  Cell->SetString(Long);
+  Load(&Edit, Cell);
+  Save(&Edit, Cell);
+  EXPECT_EQ(Cell->GetString(), Long);
+}
+
 TEST_F(MaskEditTest, IncompleteInputIsReportedOnlyByValidationInTheErrorColor) {
   TNvCString* Cell = Make<TNvCString>();
   Cell->SetFormat("000-000;0;_");

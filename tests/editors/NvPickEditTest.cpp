@@ -318,7 +318,11 @@ TEST_F(PickEditTest, ClickOnAnotherControlOrLosingTheFocusClosesWithoutTaking) {
   List()->Popup();
   Edit->clearFocus();
   EXPECT_FALSE(List()->GetListVisible());
-  // A style change closes it too.
+  // So do a move of the editor (the grid placing it anew) and a style change.
+  Edit->setFocus();
+  List()->Popup();
+  Edit->move(Edit->x(), Edit->y() + 5);
+  EXPECT_FALSE(List()->GetListVisible());
   List()->Popup();
   Edit->SetStyle(psEllipsis);
   EXPECT_FALSE(List()->GetListVisible());

@@ -204,7 +204,7 @@ TEST(FrameControlRects, CheckMarkScalesWithTheBox) {
     TRect Box{0, 0, Side, Side};
     auto Unchecked = Rasterize(FrameControlRects(Box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT));
     auto Checked = Rasterize(FrameControlRects(Box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | DFCS_CHECKED));
-    EXPECT_EQ(Unchecked[Pt(0, 0)], clBtnShadow) << Side;
+    EXPECT_EQ(Unchecked[Pt(0, 0)], CheckBoxFrameColor()) << Side;
     EXPECT_EQ(Unchecked[Pt(Side / 2, Side / 2)], clWindow) << Side;
     int Ink = 0;
     for (auto& [Pt, Color] : Checked) {

@@ -43,6 +43,14 @@ TEST(FileStream, ErrorsNameTheFile) {
     EXPECT_NE(std::string(E.what()).find(Missing), std::string::npos);
   }
   EXPECT_THROW(TFileStream(Missing, fmCreate), EFCreateError);
+  // A folder is no file, though the system lets it be opened for reading.
+  const std::string Folder = testing::TempDir();
+  try {
+    TFileStream F(Folder, fmOpenRead);
+    FAIL() << "no exception";
+  } catch (const EFOpenError& E) {
+    EXPECT_NE(std::string(E.what()).find("folder"), std::string::npos) << E.what();
+  }
 }
 
 TEST(FileStream, RoundTripsThroughAFile) {

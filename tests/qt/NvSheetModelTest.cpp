@@ -207,9 +207,17 @@ TEST_F(SheetModelTest, SheetChangesBecomeModelSignals) {
 }
 
 TEST_F(SheetModelTest, TableViewShowsTheSheet) {
+  Sheet->SetColMaxWidth(0);
+  Sheet->SetCellSize(1, sCols, 110);
   TNvSheetModel Model(Sheet.get());
   QTableView View;
   View.setModel(&Model);
+  ApplySheetLayout(View);
+  EXPECT_EQ(View.rowSpan(3, 1), 2);
+  EXPECT_EQ(View.columnSpan(3, 1), 2);
+  EXPECT_EQ(View.columnWidth(1), 110);
+  EXPECT_EQ(View.columnWidth(0), Sheet->GetColDefWidth());
+  EXPECT_EQ(View.rowHeight(2), Sheet->GetRowDefHeight());
   View.resize(460, 200);
   View.show();
   QApplication::processEvents();

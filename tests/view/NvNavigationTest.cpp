@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -360,6 +362,30 @@ TEST_F(NavigationTest, RightButtonMovesOnlyOutsideTheSelection) {
   EXPECT_EQ(Current(), (TPoint{5, 6}));
 }
 
+TEST_F(NavigationTest, ThePopupMenuBelongsToTheContent) {
+  QMenu Menu;
+  Menu.addAction("Copy");
+  Grid.SetPopupMenu(&Menu);
+  auto Request = [&](QPoint P) {
+    QContextMenuEvent E(QContextMenuEvent::Mouse, P, Client()->mapToGlobal(P));
+    QApplication::sendEvent(Client(), &E);
+    bool Shown = Menu.isVisible();
+    Menu.hide();
+    return Shown;
+  };
+  EXPECT_TRUE(Request(CentreOf(Client(), {1, 1, 2, 2})));
+  // Right of the content the request is swallowed.
+  Sheet->SetColCount(3);
+  EXPECT_FALSE(Request(QPoint(3 * 64 + 10, 30)));
+  // Without a menu of its own the grid follows Qt's context-menu policy.
+  Grid.SetPopupMenu(nullptr);
+  int Requested = 0;
+  Grid.setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(&Grid, &QWidget::customContextMenuRequested, [&](const QPoint&) { ++Requested; });
+  Request(CentreOf(Client(), {1, 1, 2, 2}));
+  EXPECT_EQ(Requested, 1);
+}
+
 TEST_F(NavigationTest, DlgCodeClaimsCharactersOnlyWhereACellCanBeEdited) {
   EXPECT_EQ(Client()->GetDlgCode(), DLGC_WANTARROWS | DLGC_WANTCHARS);
   Sheet->SetReadOnly(true);
@@ -474,6 +500,61 @@ TEST_F(NavigationTest, AnArrowMoveRepaintsOnlyTheTwoFrames) {
   EXPECT_LE(Client()->GetPaintedArea(), 2 * 70 * 26);
   EXPECT_GT(Pane(sCols)->GetPaintedArea(), 0);
   EXPECT_EQ(Pane(sRows)->GetPaintedArea(), 0);
+}
+
+// What the window shows, against a full repaint of the same state, after each incremental step: a move of
+// the current cell only inverts the pixels whose inversion changed, where they are on screen.
+TEST_F(NavigationTest, IncrementalSelectionPaintsMatchAFullRepaint) {
+  Sheet->SetString(2, 3, "text under the frame");
+  Section()->MergeArea({4, 4, 6, 6});
+  Grid.SetScrolls({ssHorizontal, ssVertical});
+  Flush();
+  auto Compare = [&](const char* Step) {
+    Flush();
+    for (TNvSector S : {sClient, sCols, sRows}) {
+      TNvView* V = Pane(S);
+      QImage Shown = V->screen()->grabWindow(Grid.winId(), V->x(), V->y(), V->width(), V->height())
+                         .toImage().convertToFormat(QImage::Format_RGB32);
+      QImage Full = V->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      ASSERT_EQ(Shown.size(), Full.size()) << Step;
+      int Differ = 0;
+      for (int Y = 0; Y < Full.height(); ++Y)
+        for (int X = 0; X < Full.width(); ++X) Differ += Shown.pixel(X, Y) != Full.pixel(X, Y);
+      EXPECT_EQ(Differ, 0) << Step << " in pane " << S;
+    }
+  };
+  Compare("start");
+  for (bool Ctl3D : {true, false}) {
+    Grid.SetCtl3D(Ctl3D);
+    Compare("Ctl3D");
+    Client()->SetCurrent({1, 2});
+    Compare("set current");
+    for (int K : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left}) {
+      Key(K);
+      Compare("arrow");
+    }
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Compare("shift right");
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    Compare("shift down");
+    Key(Qt::Key_Return);
+    Compare("enter");
+    // Two changes before one paint, and a change followed by a scroll before the paint.
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Up);
+    Compare("two moves");
+    Key(Qt::Key_Right);
+    Client()->WMVScroll(SB_LINEDOWN, 0);
+    Compare("move and scroll");
+    Key(Qt::Key_PageDown);
+    Compare("page down");
+    Click({2, 5});
+    Compare("click");
+    QTest::mouseClick(Pane(sCols), Qt::LeftButton, {}, CentreOf(Pane(sCols), {1, 0, 2, 1}));
+    Compare("column title");
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Compare("ctrl home");
+  }
 }
 
 TEST_F(NavigationTest, TheSelectedColumnsTitlesAreRaised) {

@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "PaintTestSupport.h"
@@ -125,50 +127,85 @@ TEST_F(NvfPrintTest, PngShowsTheWholeSheetAtTheZoom) {
 }
 
 TEST_F(NvfPrintTest, OnePixelLinesSurviveEveryResolution) {
-  // Each printed line is one printer pixel wide: at every resolution each row's line in the row titles and in the
-  // cells, and the line between the row titles and the cells, must stand out from the cells beside it.
+  // At every printer resolution, and shown at that resolution or at a screen's, each row's line in the row
+  // titles and in the cells, and the line between the row titles and the cells, must stand out from the cells
+  // beside it; the title band's right edge keeps the titles' line color.
   std::string Pdf = (Dir / "lines.pdf").string();
   for (int Dpi : {72, 96, 150, 200, 300, 600}) {
-    SCOPED_TRACE(Dpi);
     ASSERT_EQ(Shell(Program().string() + " " + (Dir / "sheet.nvf").string() + " -o " + Pdf + " --pages 1 --dpi " +
                     std::to_string(Dpi) + " --margins 48"),
               0);
     const int Percent = NvPrintPercent(Dpi);
     auto Px = [&](int Size) { return Size * Percent / 100; };
-    const int X0 = Px(48), Y0 = Px(48), TW = Px(60), TH = Px(15), RowH = Px(15), ColW = Px(100);
-    const int Width = X0 + TW + 2 * ColW, Height = Y0 + TH + 10 * RowH;
-    ASSERT_EQ(Shell("pdftoppm -r " + std::to_string(Dpi) + " -png -f 1 -l 1 -x 0 -y 0 -W " + std::to_string(Width) +
-                    " -H " + std::to_string(Height) + " -singlefile " + Pdf + " " + (Dir / "lines").string()),
-              0);
-    QImage Page = QImage((Dir / "lines.png").string().c_str()).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(Page.isNull());
-    auto Differs = [](QRgb A, QRgb B) {
-      return std::abs(qRed(A) - qRed(B)) + std::abs(qGreen(A) - qGreen(B)) + std::abs(qBlue(A) - qBlue(B)) >= 30;
-    };
-    // The color of the line at (X, Y) when it differs from the cell's inside at (BX, BY), one pixel of rounding
-    // either way; 0 when there is no line.
-    auto Line = [&](int X, int Y, int BX, int BY, bool Vertical) -> QRgb {
-      for (int D = -1; D <= 1; ++D) {
-        QRgb P = Page.pixel(Vertical ? X + D : X, Vertical ? Y : Y + D);
-        if (Differs(P, Page.pixel(BX, BY))) return P;
+    for (int View : {Dpi, 96}) {
+      SCOPED_TRACE("printed at " + std::to_string(Dpi) + " dpi, shown at " + std::to_string(View));
+      // A printer pixel position as a pixel of the shown page.
+      auto V = [&](int Device) { return static_cast<int>(int64_t{Device} * View / Dpi); };
+      const int X0 = Px(48), Y0 = Px(48), TW = Px(60), TH = Px(15), RowH = Px(15), ColW = Px(100);
+      const int Width = V(X0 + TW + 2 * ColW), Height = V(Y0 + TH + 10 * RowH);
+      ASSERT_EQ(Shell("pdftoppm -r " + std::to_string(View) + " -png -f 1 -l 1 -x 0 -y 0 -W " +
+                      std::to_string(Width) + " -H " + std::to_string(Height) + " -singlefile " + Pdf + " " +
+                      (Dir / "lines").string()),
+                0);
+      QImage Page = QImage((Dir / "lines.png").string().c_str()).convertToFormat(QImage::Format_RGB32);
+      ASSERT_FALSE(Page.isNull());
+      auto Differs = [](QRgb A, QRgb B) {
+        return std::abs(qRed(A) - qRed(B)) + std::abs(qGreen(A) - qGreen(B)) + std::abs(qBlue(A) - qBlue(B)) >= 30;
+      };
+      // The color of the line at (X, Y) when it differs from the cell's inside at (BX, BY), one pixel of rounding
+      // either way; 0 when there is no line. Positions in printer pixels.
+      auto Line = [&](int X, int Y, int BX, int BY, bool Vertical) -> QRgb {
+        for (int D = -1; D <= 1; ++D) {
+          QRgb P = Page.pixel(V(X) + (Vertical ? D : 0), V(Y) + (Vertical ? 0 : D));
+          if (Differs(P, Page.pixel(V(BX), V(BY)))) return P;
+        }
+        return 0;
+      };
+      for (int Row = 0; Row < 8; ++Row) {
+        // Middle: a pixel row through the texts; Blank: a quarter row above the line, clear of texts and lines.
+        int Bottom = Y0 + TH + (Row + 1) * RowH - 1, Middle = Bottom - RowH / 2, Blank = Bottom - RowH / 4;
+        QRgb TitleLine = Line(X0 + TW / 2, Bottom, X0 + TW / 2, Blank, false);
+        EXPECT_NE(TitleLine, 0u) << "the row title line under row " << Row;
+        EXPECT_NE(Line(X0 + TW + ColW + ColW / 2, Bottom, X0 + TW + ColW + ColW / 2, Blank, false), 0u)
+            << "the cell line under row " << Row;
+        // The row titles' right edge is a title line, not covered by the cells' lighter line before their first
+        // column.
+        QRgb Separator = Line(X0 + TW - 1, Middle, X0 + TW + ColW / 2, Blank, true);
+        EXPECT_TRUE(Separator != 0 && !Differs(Separator, TitleLine))
+            << "the line between the row titles and the cells in row " << Row << ": " << std::hex << Separator
+            << " beside title lines of " << TitleLine;
       }
-      return 0;
-    };
-    for (int Row = 0; Row < 8; ++Row) {
-      // Middle: a pixel row through the texts; Blank: two pixels above the line, clear of texts and lines.
-      int Bottom = Y0 + TH + (Row + 1) * RowH - 1, Middle = Bottom - RowH / 2, Blank = Bottom - 2;
-      QRgb TitleLine = Line(X0 + TW / 2, Bottom, X0 + TW / 2, Blank, false);
-      EXPECT_NE(TitleLine, 0u) << "the row title line under row " << Row;
-      EXPECT_NE(Line(X0 + TW + ColW + ColW / 2, Bottom, X0 + TW + ColW + ColW / 2, Blank, false), 0u)
-          << "the cell line under row " << Row;
-      // The row titles' right edge is a title line, not covered by the cells' lighter line before their first
-      // column.
-      QRgb Separator = Line(X0 + TW - 1, Middle, X0 + TW + ColW / 2, Blank, true);
-      EXPECT_TRUE(Separator != 0 && !Differs(Separator, TitleLine))
-          << "the line between the row titles and the cells in row " << Row << ": " << std::hex << Separator
-          << " beside title lines of " << TitleLine;
     }
   }
 }
 
 }  // namespace
+
+namespace {
+
+std::string ReadFile(const fs::path& P) {
+  std::ifstream In(P, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+}  // namespace
+
+// More pages than --max-pages are refused before anything is written; a failed output leaves the previous
+// file and no temporary file.
+TEST_F(NvfPrintTest, PageLimitAndFailedOutputsKeepThePreviousFile) {
+  const std::string In = (Dir / "sheet.nvf").string();
+  const fs::path Pdf = Dir / "out.pdf", Png = Dir / "out.png";
+  { std::ofstream(Pdf) << "previous pdf"; }
+  { std::ofstream(Png) << "previous png"; }
+  const size_t Entries = static_cast<size_t>(std::distance(fs::directory_iterator(Dir), {}));
+  EXPECT_NE(Shell(Program().string() + " " + In + " -o " + Pdf.string() + " --dpi 96 --max-pages 3"), 0);
+  EXPECT_EQ(ReadFile(Pdf), "previous pdf");
+  // The image limit refuses the PNG; the previous one stays.
+  EXPECT_NE(Shell(Program().string() + " " + In + " -o " + Png.string() + " --max-pixels 10"), 0);
+  EXPECT_EQ(ReadFile(Png), "previous png");
+  EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(Dir), {})), Entries) << "a temporary file was left";
+  // Within the limit the PDF replaces the previous file whole.
+  EXPECT_EQ(Shell(Program().string() + " " + In + " -o " + Pdf.string() + " --dpi 96 --max-pages 4"), 0);
+  EXPECT_EQ(ReadFile(Pdf).rfind("%PDF", 0), 0u);
+  EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(Dir), {})), Entries);
+}

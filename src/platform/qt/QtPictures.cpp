@@ -116,7 +116,13 @@ void DrawGraphic(QPainter& Painter, const QRect& Target, const TGraphic& Graphic
     DrawPlaceholder(Painter, Target);
     return;
   }
+  // A picture drawn at another size than its own (a zoomed grid, a printer page) is resampled smoothly, not
+  // by repeating and dropping pixels.
+  const bool Scaled = Target.size() != Image.size();
+  const bool Smooth = Painter.testRenderHint(QPainter::SmoothPixmapTransform);
+  if (Scaled && !Smooth) Painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   Painter.drawImage(Target, Image);
+  if (Scaled && !Smooth) Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
 uint64_t GraphicDecodeCount() { return Cache().Decodes; }

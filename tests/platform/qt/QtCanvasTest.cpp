@@ -133,8 +133,8 @@ TEST_F(QtCanvasTest, DrawEdgeRingsOfTheSixFrames) {
 TEST_F(QtCanvasTest, CheckBoxes) {
   const QRect Interior(11, 11, 11, 11);  // a 13-pixel box at (10, 10) less its frame
   C().DrawFrameControl({10, 10, 23, 23}, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT);
-  EXPECT_EQ(At(10, 10), ColorToRGB(clBtnShadow));
-  EXPECT_EQ(At(22, 22), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(At(10, 10), CheckBoxFrameColor());
+  EXPECT_EQ(At(22, 22), CheckBoxFrameColor());
   EXPECT_EQ(Count(clWindow, Interior), 121);
 
   C().DrawFrameControl({10, 10, 23, 23}, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | DFCS_CHECKED);
@@ -149,6 +149,34 @@ TEST_F(QtCanvasTest, CheckBoxes) {
   C().DrawFrameControl({70, 10, 83, 23}, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | DFCS_CHECKED | DFCS_INACTIVE);
   EXPECT_EQ(Count(clWindowText, QRect(71, 11, 11, 11)), 0);
   EXPECT_GT(Count(clGrayText, QRect(71, 11, 11, 11)), 10);
+}
+
+TEST_F(QtCanvasTest, LargeCheckMarksAreVectorShapes) {
+  // At 3 times the size the mark is drawn at the device's resolution: smooth edges (partly covered pixels),
+  // not the 7-pixel glyph blown up into blocks, and it stays inside the box's interior.
+  C().DrawFrameControl({10, 10, 49, 49}, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | DFCS_CHECKED);
+  const QRect Interior(11, 11, 37, 37);
+  EXPECT_GT(Count(clWindowText, Interior), 100);
+  int Partial = 0;
+  for (int y = Interior.top(); y <= Interior.bottom(); ++y)
+    for (int x = Interior.left(); x <= Interior.right(); ++x) {
+      int V = qRed(Image.pixel(x, y));
+      Partial += V > 20 && V < 235;
+    }
+  EXPECT_GT(Partial, 20);
+  EXPECT_EQ(Count(clWindowText, QRect(10, 10, 39, 39)), Count(clWindowText, Interior));
+  EXPECT_EQ(At(10, 10), CheckBoxFrameColor());
+}
+
+TEST_F(QtCanvasTest, TheCheckBoxFrameShowsOnADarkPalette) {
+  SetSystemColor(SystemColorIndex(clWindow), RGB(30, 30, 30));
+  SetSystemColor(SystemColorIndex(clWindowText), RGB(230, 230, 230));
+  SetSystemColor(SystemColorIndex(clBtnShadow), RGB(20, 20, 20));
+  C().DrawFrameControl({10, 10, 23, 23}, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT);
+  TColor Frame = At(10, 10), Inside = At(16, 16);
+  ResetSystemColors();
+  EXPECT_EQ(Inside, RGB(30, 30, 30));
+  EXPECT_GT(GetRValue(Frame), GetRValue(Inside) + 60) << "the frame stands out from the box";
 }
 
 TEST_F(QtCanvasTest, PushButtonAndComboArrow) {
@@ -507,11 +535,48 @@ TEST_F(QtCanvasTest, LinesLeaveOutTheirEndPoint) {
   EXPECT_EQ(Ink(QRect(0, 0, 8, 40)), QRect(5, 11, 1, 20));
   EXPECT_EQ(Ink(QRect(8, 45, 20, 10)), QRect(10, 50, 10, 1));
   EXPECT_EQ(Ink(QRect(25, 5, 10, 30)), QRect(30, 10, 1, 20));  // the joint drawn once, the last point left out
-  C().MoveTo(104, 14);
-  C().LineTo(100, 10);
+}
+
+TEST_F(QtCanvasTest, SlantedLinesAreAntialiasedBetweenTheirEnds) {
+  C().MoveTo(100, 10);
+  C().LineTo(140, 20);
   Done();
-  for (int i = 0; i <= 4; ++i) EXPECT_EQ(At(100 + i, 10 + i) == clBlack, i > 0) << i;
-  EXPECT_EQ(Ink(QRect(90, 0, 30, 30)), QRect(101, 11, 4, 4));
+  // Dark along the line, partly covered pixels beside it, nothing beyond its two ends.
+  EXPECT_LT(qRed(Image.pixel(120, 15)), 128);
+  int Partial = 0;
+  for (int y = 5; y < 26; ++y)
+    for (int x = 95; x < 146; ++x) {
+      int V = qRed(Image.pixel(x, y));
+      Partial += V > 20 && V < 235;
+    }
+  EXPECT_GT(Partial, 20);
+  QRect Box = Ink(QRect(90, 0, 60, 40));
+  EXPECT_GE(Box.left(), 100);
+  EXPECT_LE(Box.right(), 140);
+  EXPECT_GE(Box.top(), 9);
+  EXPECT_LE(Box.bottom(), 21);
+}
+
+TEST_F(QtCanvasTest, ASlantedLineComesOutTheSameHoweverItIsClipped) {
+  // A pane repaints strips of a diagonal; the strips must make up the line that one paint draws.
+  auto Draw = [this](std::initializer_list<TRect> Clips) {
+    Image.fill(Qt::white);
+    for (const TRect& Clip : Clips) {
+      if (!IsRectEmpty(Clip)) C().IntersectClipRect(Clip);
+      C().SetPen({psSolid, clBlack, 1});
+      C().MoveTo(13, 7);
+      C().LineTo(131, 53);
+      C().SetPen({psSolid, clRed, 3});
+      C().MoveTo(20, 100);
+      C().LineTo(170, 61);
+      C().ResetClip();
+    }
+    Done();
+    return Image.copy();
+  };
+  QImage Whole = Draw({TRect{}});
+  QImage Strips = Draw({{0, 0, 57, 120}, {57, 0, 91, 120}, {91, 0, 200, 31}, {91, 31, 200, 120}});
+  EXPECT_EQ(Whole, Strips);
 }
 
 TEST_F(QtCanvasTest, WideAndDottedPens) {
@@ -541,4 +606,22 @@ TEST_F(QtCanvasTest, PolygonCoversItsCorners) {
       bool Set = y >= 10 && y <= 13 && x <= 29 && x >= 26 + (y - 10);
       EXPECT_EQ(At(x, y) == clRed, Set) << x << "," << y;
     }
+}
+
+// Lines and rectangles that reach far off the device (a merged area's diagonal on a sheet of a million rows,
+// coordinates near the 32-bit limits) cost what the device shows and draw the pixels the whole line would.
+TEST_F(QtCanvasTest, FarReachingLinesAndRectanglesAreCutToTheDevice) {
+  C().SetPen({psSolid, clRed, 1});
+  C().MoveTo(-1000000000, -1000000000);
+  C().LineTo(1000000000, 1000000000);
+  C().SetPen({psSolid, clBlue, 1});
+  C().MoveTo(INT32_MIN + 5, 60);
+  C().LineTo(INT32_MAX - 5, 60);
+  C().SetBrushColor(clLime);
+  C().FillRect({INT32_MIN, 100, INT32_MAX, 110});
+  EXPECT_EQ(At(50, 50), clRed);
+  EXPECT_EQ(At(70, 70), clRed);
+  EXPECT_EQ(At(5, 60), clBlue);
+  EXPECT_EQ(At(195, 60), clBlue);
+  EXPECT_EQ(At(100, 105), clLime);
 }

@@ -1,6 +1,8 @@
 // Decoding and drawing graphics through the Qt canvas.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QBuffer>
 #include <QImage>
 
@@ -66,13 +68,22 @@ TEST(QtPictures, DrawsAndStretchesPngAndBmp) {
       C.Draw(10, 10, *G);
       C.StretchDraw({20, 20, 28, 26}, *G);
     }
+    // At its own size the picture is copied pixel for pixel; stretched to twice its size it is resampled
+    // smoothly: each target pixel is a blend of the source pixels around it, close to the one it lies over.
+    int Blended = 0;
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 4; ++x) {
         EXPECT_EQ(Target.pixel(10 + x, 10 + y), Src.pixel(x, y)) << G->ClassName() << " " << x << "," << y;
         for (int Dy = 0; Dy < 2; ++Dy)
-          for (int Dx = 0; Dx < 2; ++Dx)
-            EXPECT_EQ(Target.pixel(20 + 2 * x + Dx, 20 + 2 * y + Dy), Src.pixel(x, y)) << G->ClassName();
+          for (int Dx = 0; Dx < 2; ++Dx) {
+            QRgb T = Target.pixel(20 + 2 * x + Dx, 20 + 2 * y + Dy), S = Src.pixel(x, y);
+            Blended += T != S;
+            EXPECT_LT(std::abs(qRed(T) - qRed(S)) + std::abs(qGreen(T) - qGreen(S)) + std::abs(qBlue(T) - qBlue(S)),
+                      3 * 160)
+                << G->ClassName();
+          }
       }
+    EXPECT_GT(Blended, 0) << G->ClassName() << ": stretched by repeating pixels";
     EXPECT_EQ(Target.pixel(14, 10), 0xFFFFFFFFu);
     EXPECT_EQ(Target.pixel(28, 20), 0xFFFFFFFFu);
   }
