@@ -172,8 +172,12 @@ int32_t TQtCanvas::GetDeviceCaps(TDeviceCap Cap) const {
 
 namespace {
 
+// Device coordinates held to +-2^29, so that Qt's own right = left + width - 1 cannot overflow.
 QRect ToQRect(const TRect& R, TPoint Org) {
-  return QRect(R.Left - Org.X, R.Top - Org.Y, R.Width(), R.Height());
+  auto Held = [](int64_t V) { return static_cast<int>(std::clamp<int64_t>(V, -(int64_t{1} << 29), int64_t{1} << 29)); };
+  const int L = Held(int64_t{R.Left} - Org.X), T = Held(int64_t{R.Top} - Org.Y);
+  const int Rt = Held(int64_t{R.Right} - Org.X), B = Held(int64_t{R.Bottom} - Org.Y);
+  return QRect(L, T, Rt - L, B - T);
 }
 
 }  // namespace
@@ -364,6 +368,41 @@ int32_t TQtCanvas::TextHeight(const std::string&) { return F->FontFor(FFont).Lin
 
 namespace {
 
+// Cuts the segment A-B to Box (Liang-Barsky); false when nothing of it lies inside. Box is far larger than the
+// device, so the cut ends lie off the device and the pixels that show are those of the whole segment.
+bool ClipSegment(int64_t& AX, int64_t& AY, int64_t& BX, int64_t& BY, int64_t Lo, int64_t HiX, int64_t HiY,
+                 bool& EndCut) {
+  double T0 = 0, T1 = 1;
+  const double DX = static_cast<double>(BX - AX), DY = static_cast<double>(BY - AY);
+  auto Edge = [&](double Pv, double Qv) {
+    if (Pv == 0) return Qv >= 0;
+    const double R = Qv / Pv;
+    if (Pv < 0) {
+      if (R > T1) return false;
+      if (R > T0) T0 = R;
+    } else {
+      if (R < T0) return false;
+      if (R < T1) T1 = R;
+    }
+    return true;
+  };
+  if (!Edge(-DX, static_cast<double>(AX - Lo)) || !Edge(DX, static_cast<double>(HiX - AX)) ||
+      !Edge(-DY, static_cast<double>(AY - Lo)) || !Edge(DY, static_cast<double>(HiY - AY)))
+    return false;
+  const int64_t X0 = AX, Y0 = AY;
+  if (T1 < 1) {
+    BX = X0 + std::llround(T1 * DX);
+    BY = Y0 + std::llround(T1 * DY);
+    EndCut = true;
+  }
+  if (T0 > 0) {
+    AX = X0 + std::llround(T0 * DX);
+    AY = Y0 + std::llround(T0 * DY);
+  }
+  return true;
+}
+
+
 // An antialiased slanted segment from A toward B (device pixels), W pixels thick across its minor axis, B's
 // pixel included only when IncludeEnd. Each pixel gets the part of it that the line covers as the alpha of one
 // fill, so a pixel comes out the same however the painting is clipped: a pane repaints a strip of a diagonal
@@ -404,8 +443,22 @@ void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool 
   const int W = std::max(1, Pen.Width) * T;
   const int Before = (std::max(1, Pen.Width) / 2) * T + (T - 1);
   const QColor Color = ToQColor(Pen.Color);
-  A = {A.X - Org.X, A.Y - Org.Y};
-  B = {B.X - Org.X, B.Y - Org.Y};
+  // Device coordinates in 64 bits; a segment reaching far off the device (a merged area's diagonal on a
+  // sheet of a million rows) is cut to a margin around it, so that its cost follows the device's size.
+  int64_t AX = int64_t{A.X} - Org.X, AY = int64_t{A.Y} - Org.Y, BX = int64_t{B.X} - Org.X, BY = int64_t{B.Y} - Org.Y;
+  {
+    const QPaintDevice* D = P.device();
+    const int64_t Margin = 4096 + W;
+    const int64_t Lo = -Margin, HiX = (D ? D->width() : 0) + Margin, HiY = (D ? D->height() : 0) + Margin;
+    auto Out = [&](int64_t X, int64_t Y) { return X < Lo || Y < Lo || X > HiX || Y > HiY; };
+    if (Out(AX, AY) || Out(BX, BY)) {
+      bool EndCut = false;
+      if (!ClipSegment(AX, AY, BX, BY, Lo, HiX, HiY, EndCut)) return;
+      if (EndCut) IncludeEnd = true;
+    }
+  }
+  A = {static_cast<int32_t>(AX), static_cast<int32_t>(AY)};
+  B = {static_cast<int32_t>(BX), static_cast<int32_t>(BY)};
   if (A.X == B.X || A.Y == B.Y) {
     const bool Horizontal = A.Y == B.Y;
     const int From = Horizontal ? A.X : A.Y, To = Horizontal ? B.X : B.Y;

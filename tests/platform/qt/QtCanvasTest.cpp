@@ -607,3 +607,21 @@ TEST_F(QtCanvasTest, PolygonCoversItsCorners) {
       EXPECT_EQ(At(x, y) == clRed, Set) << x << "," << y;
     }
 }
+
+// Lines and rectangles that reach far off the device (a merged area's diagonal on a sheet of a million rows,
+// coordinates near the 32-bit limits) cost what the device shows and draw the pixels the whole line would.
+TEST_F(QtCanvasTest, FarReachingLinesAndRectanglesAreCutToTheDevice) {
+  C().SetPen({psSolid, clRed, 1});
+  C().MoveTo(-1000000000, -1000000000);
+  C().LineTo(1000000000, 1000000000);
+  C().SetPen({psSolid, clBlue, 1});
+  C().MoveTo(INT32_MIN + 5, 60);
+  C().LineTo(INT32_MAX - 5, 60);
+  C().SetBrushColor(clLime);
+  C().FillRect({INT32_MIN, 100, INT32_MAX, 110});
+  EXPECT_EQ(At(50, 50), clRed);
+  EXPECT_EQ(At(70, 70), clRed);
+  EXPECT_EQ(At(5, 60), clBlue);
+  EXPECT_EQ(At(195, 60), clBlue);
+  EXPECT_EQ(At(100, 105), clLime);
+}
