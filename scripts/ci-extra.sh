@@ -20,34 +20,40 @@ cmake -S . -B build-asan -G Ninja -DNV_SANITIZE=ON -DNV_BUILD_BENCH=OFF > /dev/n
 cmake --build build-asan --parallel "$jobs"
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --timeout 600 --label-exclude package
+echo "ci-extra: sanitizer suite done after ${SECONDS} s"
 
-# The fuzz targets. Each pair is a target and its corpus folder under fuzz/corpus/ (none: it starts from
-# nothing), with the dictionary it reads best with.
+# The fuzz targets, each with the dictionary it reads best with (none: empty). A target's seeds are in
+# fuzz/corpus/<target without "Fuzz">/, its input size limit in fuzz/<target>.options.
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DNV_BUILD_FUZZ=ON -DNV_BUILD_TESTS=OFF -DNV_BUILD_BENCH=OFF \
   -DNV_BUILD_APPS=OFF -DNV_INSTALL=OFF > /dev/null
-targets=(ComponentStreamFuzz:ComponentStream:ComponentStream.dict
-         SheetBlockFuzz:SheetBlock:SheetStream.dict
-         SheetStreamFuzz:SheetStream:SheetStream.dict
-         SheetRenderFuzz:SheetStream:SheetStream.dict
-         SheetApiFuzz::
-         CsvReadFuzz:CsvRead:
-         XlsxReadFuzz:XlsxRead:Xlsx.dict)
+targets=(ComponentStreamFuzz:ComponentStream.dict
+         SheetBlockFuzz:SheetStream.dict
+         SheetStreamFuzz:SheetStream.dict
+         SheetRenderFuzz:SheetStream.dict
+         SheetApiFuzz:
+         CsvReadFuzz:
+         XlsxReadFuzz:Xlsx.dict)
 names=()
 for entry in "${targets[@]}"; do names+=("${entry%%:*}"); done
 cmake --build build-fuzz --parallel "$jobs" --target "${names[@]}"
 
 mkdir -p build-fuzz/findings
 for entry in "${targets[@]}"; do
-  IFS=: read -r name corpus dict <<< "$entry"
+  IFS=: read -r name dict <<< "$entry"
+  corpus=fuzz/corpus/${name%Fuzz}
   scratch=build-fuzz/scratch/$name
   rm -rf "$scratch"
   mkdir -p "$scratch"
   args=(-runs="$runs" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048
         -artifact_prefix=build-fuzz/findings/"$name"- -print_final_stats=1)
   [ -n "$dict" ] && args+=(-dict=fuzz/"$dict")
+  if [ -f fuzz/"$name".options ]; then
+    max_len=$(sed -n 's/^max_len *= *//p' fuzz/"$name".options)
+    [ -n "$max_len" ] && args+=(-max_len="$max_len")
+  fi
   folders=("$scratch")
-  [ -n "$corpus" ] && folders+=(fuzz/corpus/"$corpus")
-  echo "== $name (${corpus:-no corpus})"
+  [ -d "$corpus" ] && folders+=("$corpus")
+  echo "== $name"
   log=build-fuzz/scratch/$name.log
   if ! build-fuzz/fuzz/"$name" "${args[@]}" "${folders[@]}" > "$log" 2>&1; then
     tail -n 60 "$log" >&2
@@ -56,4 +62,4 @@ for entry in "${targets[@]}"; do
   fi
   grep -E "^Done [0-9]+ runs|^stat::(number_of_executed_units|peak_rss_mb)" "$log" || true
 done
-echo "ci-extra: sanitizer suite and fuzz runs passed"
+echo "ci-extra: sanitizer suite and fuzz runs passed in ${SECONDS} s"

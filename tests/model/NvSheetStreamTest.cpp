@@ -336,7 +336,9 @@ TEST_F(SheetStreamTest, CorruptedBytesLoadOrFailCleanly) {
       }
       std::string Context = "byte " + std::to_string(At) + " set to " + std::to_string(Value);
       ExpectConsistent(Sheet, Context, Failed);
-      if (Failed) EXPECT_EQ(SaveBlock(Sheet), Before) << Context;
+      if (Failed) {
+        EXPECT_EQ(SaveBlock(Sheet), Before) << Context;
+      }
     }
 }
 
