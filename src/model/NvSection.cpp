@@ -430,6 +430,13 @@ void ClearStored(TSList* List, int32_t From, int32_t To) {
 uint32_t TNvSection::GetColorData(TNvColorInfo Info, int32_t FromLine, int32_t ToLine, int32_t FromPos,
                                   int32_t ToPos, bool& Uniform) const {
   if (ToLine < FromLine) return 0;
+  // Nothing is stored beyond the limits: ranges reaching past them read as reaching just past them.
+  const TPoint Limits = GetLimits();
+  const int32_t Edge = IMax(Limits.X, Limits.Y) + 1;
+  FromLine = std::clamp(FromLine, -1, Edge);
+  ToLine = std::clamp(ToLine, -1, Edge);
+  FromPos = std::clamp(FromPos, -1, Edge);
+  ToPos = std::clamp(ToPos, -1, Edge);
   TListSList* Lists = FAreaLists[Info];
   // A line is uniform when every position of FromPos..ToPos holds its code at FromPos; a line without a
   // list holds 0 everywhere.
