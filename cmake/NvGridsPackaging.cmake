@@ -14,8 +14,19 @@ set(NV_INSTALL_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/NvGrids)
 set(NV_INSTALL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/NvGrids)
 
 file(GLOB_RECURSE NV_HEADER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.h)
+# The staged headers are named as products of the staging step, so that the build tool runs it before it
+# compiles anything that includes them, and recompiles what includes a header the step changed.
+set(NV_STAGED_HEADERS)
+foreach(header ${NV_HEADER_SOURCES})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${header})
+  if(rel MATCHES "/")
+    set(rel nv/${rel})
+  endif()
+  list(APPEND NV_STAGED_HEADERS ${NV_STAGED_INCLUDE_DIR}/${rel})
+endforeach()
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/include/NvGrids.stamp
+  BYPRODUCTS ${NV_STAGED_HEADERS}
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/src -DTARGET=${NV_STAGED_INCLUDE_DIR}
           -P ${PROJECT_SOURCE_DIR}/cmake/NvStageHeaders.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/include/NvGrids.stamp

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev fonts-liberation fonts-dejavu-core poppler-utils
-          libxlsxwriter-dev libzip-dev python3-openpyxl python3-xlsxwriter xvfb)
+          libxlsxwriter-dev libzip-dev python3-openpyxl python3-xlsxwriter xvfb qt6-tools-dev libqt6opengl6-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1064,7 +1064,7 @@ class TWorkbookReader {
         int32_t Max = Axis == sCols ? MaxWidth : MaxHeight;
         if (Sheet.GetMaxCellSize(Axis) > 0 && Sheet.GetMaxCellSize(Axis) < Max) Sheet.SetMaxCellSize(Axis, Max);
         int32_t Def = Axis == sCols ? DefWidth : DefHeight;
-        Sheet.SetDefCellSize(Axis, Def == Sheet.GetDefCellSize(Axis) ? Def : Def);
+        Sheet.SetDefCellSize(Axis, Def);  // also drops the sizes of single lines
       }
       auto SetSize = [&](TNvAxis Axis, int32_t Line, int32_t Titles, int32_t Value) {
         Sheet.SetCellSize(Line < Titles ? -1 - Line : Line - Titles, Axis, Value);

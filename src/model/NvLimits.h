@@ -8,10 +8,13 @@
 //   extent     the title lines and sheet lines of one axis add up to at most NvMaxExtent pixels, so that a
 //              position times a zoom of 500 % or a printer scale of 600 dpi still fits 32 bits;
 //   areas      a section holds at most NvMaxUnions merged areas, each inside the line limits; one call
-//              that colors or frames an area stores at most NvMaxAreaCells positions (it raises before it
-//              stores anything when asked for more);
+//              that colors or frames an area stores at most NvMaxAreaCells list entries (a line list keeps
+//              whole blocks, so a colored column of a million rows counts 16 entries a row), and one range
+//              fill makes at most NvMaxFillCells cells; either raises before it changes anything when asked
+//              for more;
 //   strings    a cell's text, hint or a style's alias holds at most NvMaxStringLength bytes;
-//   pages      a print job that has not asked for more prints at most NvMaxPrintPages pages.
+//   pages      the programs print at most NvMaxPrintPages pages unless asked for more (printing itself
+//              visits only the pages asked for, whatever the page count).
 //
 // Setters clamp the value they are given (a count, a size, a rectangle) to the limits; a range operation
 // that reaches beyond the lines raises ERangeError before it changes anything; the loader rejects a stream
@@ -30,7 +33,8 @@ inline constexpr int32_t NvMaxTitleLines = 1024;
 inline constexpr int32_t NvMaxLineSize = 65535;
 inline constexpr int64_t NvMaxExtent = int64_t{1} << 28;  // 268,435,456 pixels
 inline constexpr int32_t NvMaxUnions = 65536;
-inline constexpr int64_t NvMaxAreaCells = int64_t{1} << 24;  // 16,777,216 positions
+inline constexpr int64_t NvMaxAreaCells = int64_t{1} << 24;  // 16,777,216 entries (128 MB)
+inline constexpr int64_t NvMaxFillCells = int64_t{1} << 20;  // 1,048,576 cells: a column at the row limit
 inline constexpr int32_t NvMaxStringLength = TNvStream::MaxStringLength;  // 1,048,576 bytes
 inline constexpr int32_t NvMaxPrintPages = 10000;
 

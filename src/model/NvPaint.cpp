@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "model/NvSheet.h"
 #include "model/NvStyle.h"
@@ -439,6 +440,25 @@ void TNvSectionPainter::PaintDiagonals(const TNvPaintStruct& PS) {
   const TRect& A = PS.Area;
   std::optional<TPenRestore> Restore;  // taken with the first diagonal
   TPen Pen;
+  // A diagonal runs from corner to corner of the lines around R.
+  auto Diagonal = [&](TNvColorInfo Info, uint32_t Code, const TRect& R) {
+    TNvSideBorder Border;
+    UnpackColorPointer(Code, Border);
+    if (Border.Line == slNone || IsRectEmpty(R)) return;
+    TPen Next{psSolid, ColorToRGB(Border.Color), static_cast<int32_t>(Border.Line)};
+    if (!Restore || !(Next == Pen)) {
+      if (!Restore) Restore.emplace(C);
+      C.SetPen(Next);
+      Pen = Next;
+    }
+    if (Info == ciBias1) {
+      C.MoveTo(R.Left - 1, R.Top - 1);
+      C.LineTo(R.Right - 1, R.Bottom - 1);
+    } else {
+      C.MoveTo(R.Left - 1, R.Bottom - 1);
+      C.LineTo(R.Right - 1, R.Top - 1);
+    }
+  };
   for (TNvColorInfo Info : {ciBias1, ciBias2}) {
     TListSList* List = FSection.GetAreaList(Info);
     int32_t LastRow = IMin(List->GetHighBound(), A.Bottom - 1);
@@ -453,39 +473,92 @@ void TNvSectionPainter::PaintDiagonals(const TNvPaintStruct& PS) {
         const int64_t X = Shown.X;
         uint32_t Code = static_cast<uint32_t>(TSList::ItemToInt(Codes->GetAt(Col)));
         if (Code == 0) continue;
-        TNvSideBorder Border;
-        UnpackColorPointer(Code, Border);
-        if (Border.Line == slNone) continue;
-        // A diagonal runs from corner to corner of the lines around the cell; a merged area's diagonal is
-        // its top-left position's and spans the whole area.
+        // A merged area's diagonal is its top-left position's and spans the whole area.
         TRect R = Rect(ClampToInt32(X), ClampToInt32(Y), ClampToInt32(X + PS.ColWidths[Col - A.Left]),
                        ClampToInt32(Y + PS.RowHeights[Row - A.Top]));
         if (TNvUnion* U = ListedUnionAt(PS, Col, Row)) {
           if (U->GetBounds().TopLeft() != TPoint{Col, Row}) continue;
           R = U->GetPaintRect();
         }
-        if (IsRectEmpty(R)) continue;
-        TPen Next{psSolid, ColorToRGB(Border.Color), static_cast<int32_t>(Border.Line)};
-        if (!Restore || !(Next == Pen)) {
-          if (!Restore) Restore.emplace(C);
-          C.SetPen(Next);
-          Pen = Next;
-        }
-        if (Info == ciBias1) {
-          C.MoveTo(R.Left - 1, R.Top - 1);
-          C.LineTo(R.Right - 1, R.Bottom - 1);
-        } else {
-          C.MoveTo(R.Left - 1, R.Bottom - 1);
-          C.LineTo(R.Right - 1, R.Top - 1);
-        }
+        Diagonal(Info, Code, R);
       }
+    }
+    // A merged area whose top-left position lies before the painted cells (a printed page's part of an area
+    // that a page break cuts) still shows its piece of the diagonal, clipped like the rest of the area.
+    for (TNvUnion* U : PS.Unions) {
+      TPoint Corner = U->GetBounds().TopLeft();
+      if (PtInRect(A, Corner) || IsRectEmpty(PS.Clip)) continue;
+      TSList* Codes = List->GetList(Corner.Y);
+      uint32_t Code = Codes ? static_cast<uint32_t>(TSList::ItemToInt(Codes->GetAt(Corner.X))) : 0;
+      if (Code == 0) continue;
+      C.IntersectClipRect(PS.Clip);
+      Diagonal(Info, Code, U->GetPaintRect());
+      C.ResetClip();
     }
   }
 }
 
+namespace {
+
+// The part of Text that can show in a cell of W x H pixels with lines LineHeight high, for a text far
+// longer than that: every shown character takes a pixel across at least, so a line shows at most W + 2
+// characters (4 bytes each at most) and the cell at most H / LineHeight + 2 lines. Without word breaks each
+// hard line keeps the characters its alignment shows (the start, the end or the middle) and only the lines
+// the vertical alignment shows are kept; with word breaks the text keeps its start. For a text that fits,
+// Cut is false and the result empty.
+std::string ShownPart(const std::string& Text, int64_t W, int64_t H, int32_t LineHeight, const TNvLayout& Layout,
+                      bool& Cut) {
+  const int64_t LineBytes = (std::max<int64_t>(W, 0) + 2) * 4;
+  const int64_t Lines = std::max<int64_t>(H, 0) / std::max(LineHeight, 1) + 2;
+  const int64_t Budget = LineBytes * Lines;
+  Cut = static_cast<int64_t>(Text.size()) > Budget;
+  if (!Cut) return {};
+  auto Start = [&](std::string_view S, size_t At) {  // back to the start of a UTF-8 sequence
+    while (At > 0 && At < S.size() && (static_cast<uint8_t>(S[At]) & 0xC0u) == 0x80u) --At;
+    return At;
+  };
+  if (Layout.WrapMode == wmWrapWords) return Text.substr(0, Start(Text, static_cast<size_t>(Budget)));
+  std::vector<std::string_view> Hard;
+  std::string_view All(Text);
+  for (size_t From = 0;;) {
+    size_t End = All.find_first_of("\r\n", From);
+    Hard.push_back(All.substr(From, End == std::string_view::npos ? std::string_view::npos : End - From));
+    if (End == std::string_view::npos) break;
+    From = End + (All[End] == '\r' && End + 1 < All.size() && All[End + 1] == '\n' ? 2 : 1);
+  }
+  size_t First = 0, Count = Hard.size();
+  if (static_cast<int64_t>(Count) > Lines) {
+    Count = static_cast<size_t>(Lines);
+    if (Layout.VertAlign == vaBottom) First = Hard.size() - Count;
+    else if (Layout.VertAlign == vaCenter) First = (Hard.size() - Count) / 2;
+  }
+  std::string Out;
+  for (size_t i = First; i < First + Count; ++i) {
+    std::string_view L = Hard[i];
+    if (static_cast<int64_t>(L.size()) > LineBytes) {
+      const size_t Keep = static_cast<size_t>(LineBytes);
+      size_t From = Layout.HorzAlign == haRight ? L.size() - Keep : Layout.HorzAlign == haCenter ? (L.size() - Keep) / 2 : 0;
+      From = Start(L, From);
+      size_t To = Start(L, std::min(L.size(), From + Keep));
+      L = L.substr(From, To - From);
+    }
+    if (i > First) Out += '\n';
+    Out.append(L);
+  }
+  return Out;
+}
+
+}  // namespace
+
 void TNvValue::Draw(TNvDraw& Draw, const TRect& Rect) {
-  const std::string& Text = GetDisplayText();
-  if (Text.empty() || !Draw.Canvas) return;
+  const std::string& Full = GetDisplayText();
+  if (Full.empty() || !Draw.Canvas) return;
+  // A long text is laid out only as far as it can show, so that painting costs what the cell shows.
+  bool Cut = false;
+  const std::string Part =
+      ShownPart(Full, int64_t{Rect.Right} - Rect.Left, int64_t{Rect.Bottom} - Rect.Top,
+                Full.size() > 4096 ? Draw.Canvas->TextHeight(std::string()) : 1, Draw.Layout, Cut);
+  const std::string& Text = Cut ? Part : Full;
   uint32_t Flags = DT_NOPREFIX | DT_NOCLIP | DT_EXPANDTABS;
   if (Draw.Layout.HorzAlign == haRight) Flags |= DT_RIGHT;
   else if (Draw.Layout.HorzAlign == haCenter) Flags |= DT_CENTER;

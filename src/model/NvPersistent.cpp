@@ -2,6 +2,8 @@
 // An inherited group: FindProperty -> ReloadProperty (csAssign) -> AssignProperty -> setter -> ChangeProperty
 #include "model/NvPersistent.h"
 
+#include "model/NvLimits.h"
+
 #include <new>
 #include <stdexcept>
 
@@ -123,7 +125,8 @@ void TNvPersistent::SetColor(TColor Value) { SetColorCode(sColor, static_cast<ui
 
 TNvFrame TNvPersistent::GetFrame() {
   bool Defined = false;
-  return static_cast<TNvFrame>(GetColorCode(sFrame, Defined) & 0x7Fu);
+  const uint32_t Code = GetColorCode(sFrame, Defined) & 0x7Fu;
+  return Code <= frBevelDown ? static_cast<TNvFrame>(Code) : frNone;
 }
 
 void TNvPersistent::SetFrame(TNvFrame Value) { SetColorCode(sFrame, static_cast<uint32_t>(Value)); }
@@ -305,7 +308,12 @@ void TNvPersistent::Load(TStream& Stream) {
     Font->SetName(S.LoadString());
     Font->SetCharset(static_cast<TFontCharset>(S.LoadInteger()));
     Font->SetStyle(TFontStyles::FromBits(static_cast<uint32_t>(S.LoadInteger()) & 0x0Fu));
-    Font->SetHeight(S.LoadInteger());
+    int32_t Height = S.LoadInteger();
+    // A font taller than any line could be is damage, and would make text layout overflow.
+    if (Height < -NvMaxLineSize || Height > NvMaxLineSize)
+      throw EReadError("The font height " + std::to_string(Height) + " lies outside -" + std::to_string(NvMaxLineSize) +
+                       " to " + std::to_string(NvMaxLineSize) + ".");
+    Font->SetHeight(Height);
     Font->SetColor(S.LoadInteger());
   }
   if (HasProp(prProtect)) {

@@ -122,7 +122,7 @@ void CheckFillable(const TNvSection& Section, const TRect& R, TNvProp Prop) {
     throw EListError("The range (" + std::to_string(R.Left) + ", " + std::to_string(R.Top) + ", " +
                      std::to_string(R.Right) + ", " + std::to_string(R.Bottom) + ") reaches outside the " +
                      Section.SectorName() + ".");
-  Section.CheckStoreSize(int64_t{R.Right - R.Left} * (R.Bottom - R.Top));
+  Section.CheckFillSize(int64_t{R.Right - R.Left} * (R.Bottom - R.Top));
 }
 
 }  // namespace

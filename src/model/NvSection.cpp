@@ -166,10 +166,19 @@ void TNvSection::CheckPoint(TPoint P) const {
                      " rows at most.");
 }
 
-void TNvSection::CheckStoreSize(int64_t Positions) const {
-  if (Positions > NvMaxAreaCells)
-    throw EListError("Cannot store " + std::to_string(Positions) + " positions of line data in the " + SectorName() +
-                     " at once; at most " + std::to_string(NvMaxAreaCells) + " are stored by one call.");
+void TNvSection::CheckStoreSize(int64_t Lines, int64_t Positions, int32_t BlockSize) const {
+  // A line list keeps whole blocks: what a call stores costs its lines times their blocks.
+  const int64_t Slots = Lines * ((Positions + BlockSize - 1) / BlockSize * BlockSize);
+  if (Slots > NvMaxAreaCells)
+    throw EListError("Cannot store " + std::to_string(Lines) + " x " + std::to_string(Positions) +
+                     " positions of line data in the " + SectorName() + " at once; one call stores at most " +
+                     std::to_string(NvMaxAreaCells) + " list entries.");
+}
+
+void TNvSection::CheckFillSize(int64_t Cells) const {
+  if (Cells > NvMaxFillCells)
+    throw EListError("Cannot fill " + std::to_string(Cells) + " cells of the " + SectorName() +
+                     " at once; one call fills at most " + std::to_string(NvMaxFillCells) + ".");
 }
 
 TPoint TNvSection::GetExtent() const {
@@ -421,6 +430,13 @@ void ClearStored(TSList* List, int32_t From, int32_t To) {
 uint32_t TNvSection::GetColorData(TNvColorInfo Info, int32_t FromLine, int32_t ToLine, int32_t FromPos,
                                   int32_t ToPos, bool& Uniform) const {
   if (ToLine < FromLine) return 0;
+  // Nothing is stored beyond the limits: ranges reaching past them read as reaching just past them.
+  const TPoint Limits = GetLimits();
+  const int32_t Edge = IMax(Limits.X, Limits.Y) + 1;
+  FromLine = std::clamp(FromLine, -1, Edge);
+  ToLine = std::clamp(ToLine, -1, Edge);
+  FromPos = std::clamp(FromPos, -1, Edge);
+  ToPos = std::clamp(ToPos, -1, Edge);
   TListSList* Lists = FAreaLists[Info];
   // A line is uniform when every position of FromPos..ToPos holds its code at FromPos; a line without a
   // list holds 0 everywhere.
@@ -473,7 +489,9 @@ void TNvSection::SetColorData(TNvColorInfo Info, int32_t FromLine, int32_t ToLin
   FromPos = std::clamp(FromPos, 0, Last);
   ToPos = std::clamp(ToPos, 0, Last);
   if (ToLine < FromLine || ToPos < FromPos) return;
-  if (Code != 0) CheckStoreSize((int64_t{ToLine} - FromLine + 1) * (int64_t{ToPos} - FromPos + 1));
+  // The segments of the vertical lines are indexed by row, in blocks of 256; all other sublists by column, in 16.
+  if (Code != 0)
+    CheckStoreSize(int64_t{ToLine} - FromLine + 1, int64_t{ToPos} - FromPos + 1, Info == ciColLines ? 256 : 16);
   TListSList* Lists = FAreaLists[Info];
   if (Code == 0) {
     // Nothing to store: only the lines that hold something change.
@@ -492,7 +510,7 @@ void TNvSection::SetColorData(TNvColorInfo Info, int32_t FromLine, int32_t ToLin
 void TNvSection::SetDefData(TNvColorInfo Info, const TRect& ARect, int32_t Default, int32_t Value) {
   const TRect Rect = ClampToLimits(ARect);
   if (IsRectEmpty(Rect)) return;
-  if (Value != Default) CheckStoreSize(int64_t{Rect.Right - Rect.Left} * (Rect.Bottom - Rect.Top));
+  if (Value != Default) CheckStoreSize(Rect.Bottom - Rect.Top, Rect.Right - Rect.Left, 16);
   TListSList* Lists = FAreaLists[Info];
   if (Value == Default) {
     // Rows without a list already read the default; in the others a stored entry gives way to it.
@@ -571,7 +589,10 @@ void TNvSection::ClearAreaExcept(const TRect& Rect, const TNvCell* Keep) {
 void TNvSection::ClearArea(const TRect& Rect) { ClearAreaExcept(Rect, nullptr); }
 
 TNvFrame TNvSection::GetFrameData(int32_t Col, int32_t Row) const {
-  return FBaseStyle ? static_cast<TNvFrame>(FBaseStyle->GetColorCodeRaw(sFrame) & 0x7Fu) : frNone;
+  if (!FBaseStyle) return frNone;
+  // A code from a file may name no frame: it draws none.
+  const uint32_t Code = FBaseStyle->GetColorCodeRaw(sFrame) & 0x7Fu;
+  return Code <= frBevelDown ? static_cast<TNvFrame>(Code) : frNone;
 }
 
 void TNvSection::AddHint(const std::string& Text, const TNvCell* Cell) { FHints[Cell] = Text; }
@@ -583,7 +604,11 @@ std::string TNvSection::GetHint(const TNvCell* Cell) const {
 
 void TNvSection::RemoveHint(const TNvCell* Cell) { FHints.erase(Cell); }
 
-int32_t TNvSection::EnumCells(const TRect& Rect, bool Create, const TNvCellEnumProc& Proc, int32_t Data) {
+int32_t TNvSection::EnumCells(const TRect& ARect, bool Create, const TNvCellEnumProc& Proc, int32_t Data) {
+  // Positions outside the section's limits hold no cell and can make none; an empty rectangle holds none
+  // (however many rows it spans).
+  if (IsRectEmpty(ARect)) return 0;
+  const TRect Rect = ClampToLimits(ARect);
   int32_t Count = 0;
   bool Stop = false;
   auto Visit = [&](TPoint P) {
@@ -606,7 +631,9 @@ int32_t TNvSection::EnumCells(const TRect& Rect, bool Create, const TNvCellEnumP
   return Count;
 }
 
-int32_t TNvSection::EnumCoords(const TRect& Rect, const TNvCoordEnumProc& Proc, int32_t Data) {
+int32_t TNvSection::EnumCoords(const TRect& ARect, const TNvCoordEnumProc& Proc, int32_t Data) {
+  if (IsRectEmpty(ARect)) return 0;
+  const TRect Rect = ClampToLimits(ARect);
   int32_t Count = 0;
   bool Stop = false;
   for (int32_t Y = IMax(Rect.Top, 0); Y < Rect.Bottom && !Stop; ++Y)
@@ -919,9 +946,10 @@ void TNvSection::CheckConsistency() const {
   for (size_t i = 0; i < FUnions.size(); ++i) {
     const TNvUnion* U = FUnions[i];
     if (U->FSection != this) Fail("merged area " + Name(U->FBounds) + " belongs to another section");
-    for (size_t j = i + 1; j < FUnions.size(); ++j)
-      if (Intersects(U->FBounds, FUnions[j]->FBounds))
-        Fail("merged areas " + Name(U->FBounds) + " and " + Name(FUnions[j]->FBounds) + " overlap");
+    if (const TNvUnion* Other = TestUnion(U->FBounds, U))
+      Fail("merged areas " + Name(U->FBounds) + " and " + Name(Other->FBounds) + " overlap");
+    if (!IsRectEmpty(U->FBounds) && FUnionIndex.Find(U->FBounds.TopLeft()) != U)
+      Fail("merged area " + Name(U->FBounds) + " is not found at its corner");
     for (TNvCell* Cell : CellsIn(U->FBounds))
       if (Cell != U->FCell)
         Fail("cell (" + std::to_string(Cell->FCol) + ", " + std::to_string(Cell->GetRow()) +

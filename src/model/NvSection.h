@@ -105,8 +105,10 @@ class NV_EXPORT TNvSection : public TListSList {
   TRect ClampToLimits(const TRect& Rect) const;
   // The lines of the sector in the sheet now: X columns, Y rows.
   TPoint GetExtent() const;
-  // Raises EListError when one call would store more than NvMaxAreaCells positions.
-  void CheckStoreSize(int64_t Positions) const;
+  // Raise EListError when one call would store Positions on each of Lines lines of line data (in sublists of
+  // BlockSize entries a block) beyond NvMaxAreaCells entries, or fill more than NvMaxFillCells cells.
+  void CheckStoreSize(int64_t Lines, int64_t Positions, int32_t BlockSize) const;
+  void CheckFillSize(int64_t Cells) const;
   // Raises EListError for a point outside 0..GetLimits() - 1.
   void CheckPoint(TPoint Point) const;
   // "client section" and the like, for messages.

@@ -85,8 +85,10 @@ int64_t TNvSheet::GetExtent(TNvAxis Axis) const {
 
 namespace {
 
-// The most lines of Size pixels that fit Room pixels of extent; every count when Size is 0.
-int64_t LinesThatFit(int64_t Room, int32_t Size) { return Size <= 0 ? INT64_MAX : IMax64(0, Room) / Size; }
+// The most lines of Size pixels that fit Room pixels of extent, up to INT32_MAX (any count when Size is 0).
+int64_t LinesThatFit(int64_t Room, int32_t Size) {
+  return Size <= 0 ? INT32_MAX : std::min<int64_t>(INT32_MAX, IMax64(0, Room) / Size);
+}
 
 }  // namespace
 
@@ -141,7 +143,8 @@ void TNvSheet::SetMaxCellSize(TNvAxis Axis, int32_t Value) {
   if (Value > NvMaxLineSize) Value = NvMaxLineSize;
   if (Value == FMaxCellSize[Axis]) return;
   FMaxCellSize[Axis] = Value;
-  if (Value <= 0) return;
+  // A stream holds the sizes as they were saved, the maximum beside them: it changes none of them.
+  if (Value <= 0 || FStreamLoading) return;
   if (Value < GetDefCellSize(Axis)) {
     SetDefCellSize(Axis, Value);
     return;

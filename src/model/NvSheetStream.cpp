@@ -348,7 +348,8 @@ void TNvSheet::WriteProperties(TWriter& Writer) {
 bool TNvSheet::ReadProperty(const std::string& Name, TReader& Reader) {
   // The writer puts the sheet block last: a property after it would change what the block was read against.
   if (FStreamLoading && FBlockRead)
-    Reader.PropertyError("the property " + EscapeBytes(Name) + " follows the sheet block NvData");
+    Reader.PropertyError(Name == "NvData" ? std::string("the sheet block NvData appears a second time")
+                                          : "the property " + EscapeBytes(Name) + " follows the sheet block NvData");
   // Every value is checked against the limits before it is applied: a setter would clamp it instead, and
   // the sheet would load other content than the file holds.
   auto Ranged = [&](int64_t Min, int64_t Max, const char* What) {

@@ -301,11 +301,11 @@ TTextLayout LayoutText(std::string_view Text, const TRect& R, uint32_t Flags, co
 
   TTextLayout Layout;
   const int32_t LineHeight = Measure.LineHeight;
-  Layout.Height = static_cast<int32_t>(Pieces.size()) * LineHeight;
+  Layout.Height = ClampToInt32(static_cast<int64_t>(Pieces.size()) * LineHeight);
   int32_t Top = R.Top;
   if (!(Flags & DT_CALCRECT)) {
     if (Flags & DT_VCENTER) Top = ClampToInt32(HalfDown(int64_t{R.Top} + R.Bottom - Layout.Height));
-    else if (Flags & DT_BOTTOM) Top = R.Bottom - Layout.Height;
+    else if (Flags & DT_BOTTOM) Top = ClampToInt32(int64_t{R.Bottom} - Layout.Height);
   }
   std::vector<TTextRun> Runs;
   for (size_t Line = 0; Line < Pieces.size(); ++Line) {
@@ -318,15 +318,15 @@ TTextLayout LayoutText(std::string_view Text, const TRect& R, uint32_t Flags, co
     Runs.clear();
     int32_t W = Maker.LineWidth(Piece, &Runs);
     int32_t X = (Flags & DT_CENTER)  ? ClampToInt32(HalfDown(int64_t{R.Left} + R.Right - W))
-                : (Flags & DT_RIGHT) ? R.Right - W
+                : (Flags & DT_RIGHT) ? ClampToInt32(int64_t{R.Right} - W)
                                      : R.Left;
-    int32_t Y = Top + static_cast<int32_t>(Line) * LineHeight;
+    int32_t Y = ClampToInt32(Top + static_cast<int64_t>(Line) * LineHeight);
     for (TTextRun& Run : Runs) {
       Run.X += X;
       Run.Y = Y;
       Layout.Runs.push_back(std::move(Run));
     }
-    Layout.LineRects.push_back({X, Y, X + W, Y + LineHeight});
+    Layout.LineRects.push_back({X, Y, ClampToInt32(int64_t{X} + W), ClampToInt32(int64_t{Y} + LineHeight)});
     Layout.Width = std::max(Layout.Width, W);
   }
   return Layout;

@@ -2,6 +2,8 @@
 // skipping, properties and components | stream functions
 #include "platform/Filer.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -393,9 +395,10 @@ void TReader::Error(int64_t At, const std::string& What) {
     Where = FInstance->ClassName();
     if (!FPropName.empty()) Where += "." + FPropName;
   }
+  // Names and values in the message may come from the file: control bytes are shown escaped.
   std::string Message = "Error reading " + Where + " at offset " + std::to_string(At) + ": " + What;
   if (Message.back() != '.') Message += '.';
-  throw EReadError(Message);
+  throw EReadError(EscapeBytes(Message, Message.size()));
 }
 
 void TReader::PropertyError(const std::string& What) { Error(Position(), What); }

@@ -1,5 +1,7 @@
 #include "platform/Font.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -54,6 +56,8 @@ void TFont::SetStyle(TFontStyles Value) {
   Changed();
 }
 void TFont::SetHeight(int32_t Value) {
+  // A font is no taller than the tallest line a sheet holds (65,535 pixels).
+  Value = std::clamp(Value, -65535, 65535);
   if (Value == FHeight) return;
   FHeight = Value;
   Changed();
@@ -62,7 +66,7 @@ int32_t TFont::GetSize() const {
   return -static_cast<int32_t>(std::lround(static_cast<double>(FHeight) * 72.0 / PixelsPerInch));
 }
 void TFont::SetSize(int32_t Value) {
-  SetHeight(-static_cast<int32_t>(std::lround(static_cast<double>(Value) * PixelsPerInch / 72.0)));
+  SetHeight(-static_cast<int32_t>(std::clamp(std::lround(static_cast<double>(Value) * PixelsPerInch / 72.0), -65535L, 65535L)));
 }
 void TFont::SetColor(TColor Value) {
   if (Value == FColor) return;

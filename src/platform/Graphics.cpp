@@ -84,8 +84,10 @@ std::string Hex(unsigned Value) {
 
 // Both sides at least 1 and within int32_t; Fail otherwise.
 TSize CheckedSize(const THeader& H, int64_t Width, int64_t Height) {
-  constexpr int64_t Max = std::numeric_limits<int32_t>::max();
-  if (Width < 1 || Height < 1 || Width > Max || Height > Max)
+  // A side of at most 2^20 pixels and at most 2^28 pixels in all (a gigabyte decoded): a header that
+  // claims more is damaged or hostile, and sizes beyond it would overflow the drawing arithmetic.
+  constexpr int64_t MaxSide = int64_t{1} << 20, MaxPixels = int64_t{1} << 28;
+  if (Width < 1 || Height < 1 || Width > MaxSide || Height > MaxSide || Width * Height > MaxPixels)
     H.Fail("width " + std::to_string(Width) + " and height " + std::to_string(Height) + " are not a picture size");
   return {static_cast<int32_t>(Width), static_cast<int32_t>(Height)};
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cells/FuzzChecks.h"
 #include "cells/NvCellRegistry.h"
 #include "model/NvSheet.h"
 #include "platform/Exceptions.h"
@@ -41,6 +42,26 @@ TEST(FuzzRegression, SheetBlocksLoadOrFailCleanly) {
     } catch (const EReadError&) {
     }
     ExpectConsistent(Sheet, Entry.path().filename().string());
+  }
+  EXPECT_GT(Files, 0) << "no regression inputs found in " << DataDir();
+}
+
+// The drawing and API-sequence targets' inputs, replayed through the targets' own checks (which abort).
+TEST(FuzzRegression, DrawingAndApiInputsPassTheTargetsChecks) {
+  NvCellsInitialize();
+  int Files = 0;
+  for (const auto& Entry : std::filesystem::directory_iterator(DataDir())) {
+    const std::string Name = Entry.path().filename().string();
+    const bool Render = Name.rfind("render-", 0) == 0, Api = Name.rfind("api-", 0) == 0;
+    if (Entry.path().extension() != ".bin" || (!Render && !Api)) continue;
+    ++Files;
+    SCOPED_TRACE(Name);
+    TMemoryStream Input;
+    Input.LoadFromFile(Entry.path().string());
+    if (Render)
+      nv::fuzz::CheckRender(Input.Memory(), static_cast<size_t>(Input.GetSize()));
+    else
+      nv::fuzz::CheckApiSequence(Input.Memory(), static_cast<size_t>(Input.GetSize()));
   }
   EXPECT_GT(Files, 0) << "no regression inputs found in " << DataDir();
 }

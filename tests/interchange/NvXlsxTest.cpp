@@ -213,6 +213,21 @@ TEST_F(Xlsx, FeaturesSurviveARoundTrip) {
   EXPECT_EQ(B.GetPrintBottomMargin(), 96);
 }
 
+TEST_F(Xlsx, AHiddenCellStaysHiddenWithoutProtectedCells) {
+  TNvSheet S;
+  S.SetInteger(0, 0, 5);
+  S.GetCell(0, 0)->SetVisible(false);
+  S.SetInteger(1, 0, 6);
+  std::string File = PathOf("hidden.xlsx");
+  NvExportXlsx(S, File);
+  TNvSheet B;
+  NvImportXlsxFile(B, File);
+  EXPECT_FALSE(B.GetPeekCell(0, 0)->GetVisible());
+  EXPECT_TRUE(B.GetPeekCell(1, 0)->GetVisible());
+  EXPECT_FALSE(B.GetPeekCell(1, 0)->GetProtect());
+  EXPECT_EQ(B.GetInteger(0, 0), 5);
+}
+
 TEST_F(Xlsx, WhatCannotBeWrittenIsShownTextAndCounted) {
   TNvSheet S;
   auto* Mask = Make<TNvCString>(S, 0, 0);

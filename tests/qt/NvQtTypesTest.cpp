@@ -53,7 +53,9 @@ TEST(QtTypes, VariantsRoundTripAndNameWhatTheyCannotTake) {
     EXPECT_EQ(Q.isNull(), C.Qt.isNull());
     TVariant Back = FromQVariant(C.Qt);
     EXPECT_EQ(Back.VarType(), C.Value.VarType());
-    if (!C.Value.IsEmpty() && !C.Value.IsNull()) EXPECT_EQ(Back.AsString(), C.Value.AsString());
+    if (!C.Value.IsEmpty() && !C.Value.IsNull()) {
+      EXPECT_EQ(Back.AsString(), C.Value.AsString());
+    }
   }
   // Currency becomes a double; 64-bit integers that do not fit 32 bits become doubles.
   EXPECT_EQ(ToQVariant(TVariant(TCurrency::FromDouble(12.3456))), QVariant(12.3456));

@@ -137,6 +137,10 @@ bool ListingOnly(int argc, char** argv) {
 
 }  // namespace
 
+// The xcb platform asks D-Bus about the accessibility bus at start-up, and libdbus keeps an allocation for the
+// life of the process, which LeakSanitizer would report at exit (a build with -DNV_SANITIZE=ON reads this).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the tests (CTest's discovery does) needs no server.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -359,6 +360,30 @@ TEST_F(NavigationTest, RightButtonMovesOnlyOutsideTheSelection) {
   EXPECT_EQ(Sel(), (TRect{2, 2, 4, 3}));
   QTest::mouseClick(Client(), Qt::RightButton, {}, CentreOf(Client(), {5, 6, 6, 7}));
   EXPECT_EQ(Current(), (TPoint{5, 6}));
+}
+
+TEST_F(NavigationTest, ThePopupMenuBelongsToTheContent) {
+  QMenu Menu;
+  Menu.addAction("Copy");
+  Grid.SetPopupMenu(&Menu);
+  auto Request = [&](QPoint P) {
+    QContextMenuEvent E(QContextMenuEvent::Mouse, P, Client()->mapToGlobal(P));
+    QApplication::sendEvent(Client(), &E);
+    bool Shown = Menu.isVisible();
+    Menu.hide();
+    return Shown;
+  };
+  EXPECT_TRUE(Request(CentreOf(Client(), {1, 1, 2, 2})));
+  // Right of the content the request is swallowed.
+  Sheet->SetColCount(3);
+  EXPECT_FALSE(Request(QPoint(3 * 64 + 10, 30)));
+  // Without a menu of its own the grid follows Qt's context-menu policy.
+  Grid.SetPopupMenu(nullptr);
+  int Requested = 0;
+  Grid.setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(&Grid, &QWidget::customContextMenuRequested, [&](const QPoint&) { ++Requested; });
+  Request(CentreOf(Client(), {1, 1, 2, 2}));
+  EXPECT_EQ(Requested, 1);
 }
 
 TEST_F(NavigationTest, DlgCodeClaimsCharactersOnlyWhereACellCanBeEdited) {

@@ -229,6 +229,25 @@ TEST_F(PrintTest, AMergedAreaCutByAPageBreakIsPaintedWholeAndClippedToEachPart) 
   EXPECT_EQ(Left[1], -60);
 }
 
+TEST_F(PrintTest, ADiagonalOfAMergedAreaCutByAPageBreakShowsOnBothPages) {
+  Use(96, 200, 1056);
+  Section().MergeArea(Rect(1, 0, 3, 1));  // columns 1 and 2; the first strip ends at 2
+  Section().SetColorData(ciBias1, 0, 0, 1, 1, PackColorPointer(NvSideBorder(clRed, slSingle)));
+  Sheet.PrintPages(1, 2);
+  ASSERT_EQ(Printer->GetPages().size(), 2u);
+  for (int Page = 0; Page < 2; ++Page) {
+    SCOPED_TRACE(Page + 1);
+    // The one diagonal of the whole area, from its top-left corner line to its bottom-right one, in the
+    // client part's coordinates: column 1 starts at 60 on page 1 and 60 pixels before page 2's part.
+    std::vector<std::string> Lines;
+    for (const TCanvasStep& S : Printer->GetPage(Page).GetSteps())
+      if ((S.Op == coMoveTo || S.Op == coLineTo) && S.WindowOrg == TPoint{-60, -15}) Lines.push_back(S.ToString());
+    const int32_t Left = Page == 0 ? 60 : -60;
+    EXPECT_EQ(Lines, (std::vector<std::string>{"MoveTo(" + std::to_string(Left - 1) + ",-1)",
+                                               "LineTo(" + std::to_string(Left + 119) + ",14 clRed 1)"}));
+  }
+}
+
 // A text cell whose drawing fails.
 class TFailingCell : public TNvCString {
   friend class TNvCell;

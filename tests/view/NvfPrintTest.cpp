@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "PaintTestSupport.h"
@@ -178,3 +180,32 @@ TEST_F(NvfPrintTest, OnePixelLinesSurviveEveryResolution) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ReadFile(const fs::path& P) {
+  std::ifstream In(P, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+}  // namespace
+
+// More pages than --max-pages are refused before anything is written; a failed output leaves the previous
+// file and no temporary file.
+TEST_F(NvfPrintTest, PageLimitAndFailedOutputsKeepThePreviousFile) {
+  const std::string In = (Dir / "sheet.nvf").string();
+  const fs::path Pdf = Dir / "out.pdf", Png = Dir / "out.png";
+  { std::ofstream(Pdf) << "previous pdf"; }
+  { std::ofstream(Png) << "previous png"; }
+  const size_t Entries = static_cast<size_t>(std::distance(fs::directory_iterator(Dir), {}));
+  EXPECT_NE(Shell(Program().string() + " " + In + " -o " + Pdf.string() + " --dpi 96 --max-pages 3"), 0);
+  EXPECT_EQ(ReadFile(Pdf), "previous pdf");
+  // The image limit refuses the PNG; the previous one stays.
+  EXPECT_NE(Shell(Program().string() + " " + In + " -o " + Png.string() + " --max-pixels 10"), 0);
+  EXPECT_EQ(ReadFile(Png), "previous png");
+  EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(Dir), {})), Entries) << "a temporary file was left";
+  // Within the limit the PDF replaces the previous file whole.
+  EXPECT_EQ(Shell(Program().string() + " " + In + " -o " + Pdf.string() + " --dpi 96 --max-pages 4"), 0);
+  EXPECT_EQ(ReadFile(Pdf).rfind("%PDF", 0), 0u);
+  EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(Dir), {})), Entries);
+}

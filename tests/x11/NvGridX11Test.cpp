@@ -1,7 +1,7 @@
-// Incremental painting of the grid in a real X11 window: after every scroll step, sizing drag, zoom change
-// and cell change, what the window shows must equal a full repaint of the same state, pixel for pixel. The
-// sheet is examples/invoice.nvf (merged areas, pictures, borders, a title band in each direction); input comes
-// from QTest at positions computed from the grid's own geometry.
+// Incremental painting of the grid in a real X11 window: after every scroll step, sizing drag, zoom change,
+// cell change, selection step and editing step, what the window shows must equal a full repaint of the same
+// state, pixel for pixel. The sheet is examples/invoice.nvf (merged areas, pictures, borders, a title band in each
+// direction); input comes from QTest at positions computed from the grid's own geometry.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -345,6 +346,87 @@ TEST_F(X11GridTest, ClickingCellsMovesTheCurrentCellFrame) {
     EXPECT_EQ(Client->GetCurrent(), Client->Redirect(C));
     EXPECT_TRUE(ShowsFullRepaint(Window, "click " + std::to_string(C.X) + "," + std::to_string(C.Y)));
   }
+}
+
+// --- selection and editing
+
+// The pane point at the centre of a cell.
+QPoint CentreOf(const TNvView* View, TPoint C) {
+  TRect R;
+  View->CalcRect(Area(C, C), cmFull, R);
+  return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+}
+
+TEST_F(X11GridTest, SelectingByKeysAndMouse) {
+  TNvView* Client = Pane(sClient);
+  QWindow* W = Window.windowHandle();
+  TMouse{Client}.Click(CentreOf(Client, {1, 7}));
+  ASSERT_EQ(Client->GetCurrent(), (TPoint{1, 7}));
+  EXPECT_TRUE(ShowsFullRepaint(Window, "click"));
+  struct Key { const char* Name; Qt::Key Code; Qt::KeyboardModifiers Modifiers; };
+  const Key Keys[] = {
+      {"down", Qt::Key_Down, {}},           {"right", Qt::Key_Right, {}},
+      {"shift down", Qt::Key_Down, Qt::ShiftModifier}, {"shift right", Qt::Key_Right, Qt::ShiftModifier},
+      {"up", Qt::Key_Up, {}},               {"end", Qt::Key_End, {}},
+      {"shift home", Qt::Key_Home, Qt::ShiftModifier}, {"ctrl home", Qt::Key_Home, Qt::ControlModifier},
+      {"page down", Qt::Key_PageDown, {}},  {"shift up", Qt::Key_Up, Qt::ShiftModifier},
+  };
+  for (const Key& K : Keys) {
+    TPoint Current = Client->GetCurrent();
+    TRect Selected = Client->GetSelRect();
+    QTest::keyClick(W, K.Code, K.Modifiers);
+    EXPECT_TRUE(Client->GetCurrent() != Current || Client->GetSelRect() != Selected) << K.Name;
+    EXPECT_TRUE(ShowsFullRepaint(Window, K.Name));
+  }
+  for (TInputTiming Timing : {itPaintBetween, itBurst}) {
+    TMouse{Client, Timing}.Drag(CentreOf(Client, {1, 6}), CentreOf(Client, {4, 9}));
+    EXPECT_EQ(Client->GetSelRect(), (TRect{1, 6, 5, 10}));
+    EXPECT_TRUE(ShowsFullRepaint(Window, Timing == itBurst ? "drag as a burst" : "drag"));
+  }
+  TMouse{Pane(sCols)}.Click(CentreOf(Pane(sCols), {2, 0}));
+  EXPECT_TRUE(ShowsFullRepaint(Window, "column title"));
+  TMouse{Pane(sRows)}.Click(CentreOf(Pane(sRows), {0, 3}));
+  EXPECT_TRUE(ShowsFullRepaint(Window, "row title"));
+  // Held below the pane, the timer scrolls a row a tick and the selection follows.
+  Grid->SetScale(200);
+  ASSERT_TRUE(ShowsFullRepaint(Window, "zoomed"));
+  TMouse Mouse{Client};
+  QPoint Below(CentreOf(Client, {1, 2}).x(), Client->GetClientSize().Y + 10);
+  Mouse.Press(CentreOf(Client, {1, 2}));
+  Mouse.Move(Below);
+  // The ticks come from the test alone: one between the two grabs of a check would scroll the pane.
+  Grid->GetTimer()->stop();
+  for (int Tick = 0; Tick < 3; ++Tick) {
+    int32_t Before = Client->GetOffset().Y;
+    QMetaObject::invokeMethod(Grid->GetTimer(), "timeout");
+    EXPECT_GT(Client->GetOffset().Y, Before) << Tick;
+    EXPECT_TRUE(ShowsFullRepaint(Window, "tick " + std::to_string(Tick)));
+  }
+  Mouse.Release(Below);
+  EXPECT_TRUE(ShowsFullRepaint(Window, "released below"));
+}
+
+TEST_F(X11GridTest, EditingInPlace) {
+  TNvView* Client = Pane(sClient);
+  QWindow* W = Window.windowHandle();
+  TMouse{Client}.Click(CentreOf(Client, {1, 7}));
+  QTest::keyClick(W, '7');
+  ASSERT_TRUE(Grid->GetEditingMode());
+  EXPECT_TRUE(ShowsFullRepaint(Window, "typed 7"));
+  QTest::keyClick(W, Qt::Key_Down);
+  EXPECT_EQ(Sheet.GetString(1, 7), "7");
+  EXPECT_TRUE(ShowsFullRepaint(Window, "down"));
+  QTest::keyClick(W, Qt::Key_F2);
+  ASSERT_TRUE(Grid->GetEditingMode());
+  for (char Ch : {'a', 'b'}) QTest::keyClick(W, Ch);
+  EXPECT_TRUE(ShowsFullRepaint(Window, "f2 and typing"));
+  Grid->SetScale(150);
+  EXPECT_TRUE(ShowsFullRepaint(Window, "zoomed while editing"));
+  Client->GetScrollBar(sRows)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_TRUE(ShowsFullRepaint(Window, "scrolled while editing"));
+  QTest::keyClick(W, Qt::Key_Return);
+  EXPECT_FALSE(Grid->GetEditingMode());
+  EXPECT_TRUE(ShowsFullRepaint(Window, "enter"));
 }
 
 // --- the check itself

@@ -17,7 +17,9 @@
 // result names the step, the count and the bounding box of the differing pixels and the widgets under it, and
 // writes the shown, the repainted and a difference image (and an enlarged pair of the differing part) into
 // x11-failures/ of the working folder (CTest's: the build's tests/). As the full repaint leaves the screen right,
-// every step starts from a clean window, so a fault is reported once, at the step that made it.
+// every step starts from a clean window, so a fault is reported once, at the step that made it. Nothing may
+// change the state by a timer between the two grabs: a test that holds the button outside a pane stops the grid's
+// auto-scroll timer and ticks it itself (QMetaObject::invokeMethod(Grid.GetTimer(), "timeout")).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -172,8 +172,12 @@ int32_t TQtCanvas::GetDeviceCaps(TDeviceCap Cap) const {
 
 namespace {
 
+// Device coordinates held to +-2^29, so that Qt's own right = left + width - 1 cannot overflow.
 QRect ToQRect(const TRect& R, TPoint Org) {
-  return QRect(R.Left - Org.X, R.Top - Org.Y, R.Width(), R.Height());
+  auto Held = [](int64_t V) { return static_cast<int>(std::clamp<int64_t>(V, -(int64_t{1} << 29), int64_t{1} << 29)); };
+  const int L = Held(int64_t{R.Left} - Org.X), T = Held(int64_t{R.Top} - Org.Y);
+  const int Rt = Held(int64_t{R.Right} - Org.X), B = Held(int64_t{R.Bottom} - Org.Y);
+  return QRect(L, T, Rt - L, B - T);
 }
 
 }  // namespace
@@ -364,19 +368,97 @@ int32_t TQtCanvas::TextHeight(const std::string&) { return F->FontFor(FFont).Lin
 
 namespace {
 
+// Cuts the segment A-B to Box (Liang-Barsky); false when nothing of it lies inside. Box is far larger than the
+// device, so the cut ends lie off the device and the pixels that show are those of the whole segment.
+bool ClipSegment(int64_t& AX, int64_t& AY, int64_t& BX, int64_t& BY, int64_t Lo, int64_t HiX, int64_t HiY,
+                 bool& EndCut) {
+  double T0 = 0, T1 = 1;
+  const double DX = static_cast<double>(BX - AX), DY = static_cast<double>(BY - AY);
+  auto Edge = [&](double Pv, double Qv) {
+    if (Pv == 0) return Qv >= 0;
+    const double R = Qv / Pv;
+    if (Pv < 0) {
+      if (R > T1) return false;
+      if (R > T0) T0 = R;
+    } else {
+      if (R < T0) return false;
+      if (R < T1) T1 = R;
+    }
+    return true;
+  };
+  if (!Edge(-DX, static_cast<double>(AX - Lo)) || !Edge(DX, static_cast<double>(HiX - AX)) ||
+      !Edge(-DY, static_cast<double>(AY - Lo)) || !Edge(DY, static_cast<double>(HiY - AY)))
+    return false;
+  const int64_t X0 = AX, Y0 = AY;
+  if (T1 < 1) {
+    BX = X0 + std::llround(T1 * DX);
+    BY = Y0 + std::llround(T1 * DY);
+    EndCut = true;
+  }
+  if (T0 > 0) {
+    AX = X0 + std::llround(T0 * DX);
+    AY = Y0 + std::llround(T0 * DY);
+  }
+  return true;
+}
+
+
+// An antialiased slanted segment from A toward B (device pixels), W pixels thick across its minor axis, B's
+// pixel included only when IncludeEnd. Each pixel gets the part of it that the line covers as the alpha of one
+// fill, so a pixel comes out the same however the painting is clipped: a pane repaints a strip of a diagonal
+// exactly as a full repaint draws it, which the rasterizer's own antialiasing does not promise.
+void SmoothSegment(QPainter& P, const QColor& Color, TPoint A, TPoint B, int W, bool IncludeEnd, bool Dotted) {
+  const bool Steep = std::abs(B.Y - A.Y) > std::abs(B.X - A.X);
+  const int Main0 = Steep ? A.Y : A.X, Main1 = Steep ? B.Y : B.X;
+  const int Minor0 = Steep ? A.X : A.Y, Minor1 = Steep ? B.X : B.Y;
+  const int Length = std::abs(Main1 - Main0);
+  if (Length == 0) return;
+  const int Step = Main1 > Main0 ? 1 : -1;
+  const double Slope = static_cast<double>(Minor1 - Minor0) / Length;
+  const int Count = Length + (IncludeEnd ? 1 : 0);
+  for (int i = 0; i < Count; ++i) {
+    if (Dotted && i % 2) continue;
+    const int Along = Main0 + i * Step;
+    // The line's centre runs through the pixel centres of its two ends.
+    const double Centre = Minor0 + 0.5 + i * Slope, Lo = Centre - W / 2.0, Hi = Centre + W / 2.0;
+    for (int m = static_cast<int>(std::floor(Lo)); m < static_cast<int>(std::ceil(Hi)); ++m) {
+      const double Cover = std::min(Hi, m + 1.0) - std::max(Lo, static_cast<double>(m));
+      const int Alpha = static_cast<int>(std::lround(std::clamp(Cover, 0.0, 1.0) * Color.alpha()));
+      if (Alpha == 0) continue;
+      QColor Shade = Color;
+      Shade.setAlpha(Alpha);
+      P.fillRect(Steep ? QRect(m, Along, 1, 1) : QRect(Along, m, 1, 1), Shade);
+    }
+  }
+}
+
 // One segment from A toward B, B's pixel included only when IncludeEnd. Axis-parallel segments are exact pixel
-// runs; a slanted one is antialiased when Smooth, else stepped pixel by pixel (the small shapes whose every
-// pixel counts, such as a polygon's outline).
+// runs; a slanted one is antialiased when Smooth (a vector line on a printer), else stepped pixel by pixel (the
+// small shapes whose every pixel counts, such as a polygon's outline).
 void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool IncludeEnd, bool Smooth,
-             int T = 1) {
+             int T = 1, bool Vector = false) {
   if (Pen.Style == psClear) return;
   // T device pixels stand for each pixel of the pen: the line keeps the far edge of its last pixel, so a line on
   // a cell's last pixel grows into that cell, never into the next one.
   const int W = std::max(1, Pen.Width) * T;
   const int Before = (std::max(1, Pen.Width) / 2) * T + (T - 1);
   const QColor Color = ToQColor(Pen.Color);
-  A = {A.X - Org.X, A.Y - Org.Y};
-  B = {B.X - Org.X, B.Y - Org.Y};
+  // Device coordinates in 64 bits; a segment reaching far off the device (a merged area's diagonal on a
+  // sheet of a million rows) is cut to a margin around it, so that its cost follows the device's size.
+  int64_t AX = int64_t{A.X} - Org.X, AY = int64_t{A.Y} - Org.Y, BX = int64_t{B.X} - Org.X, BY = int64_t{B.Y} - Org.Y;
+  {
+    const QPaintDevice* D = P.device();
+    const int64_t Margin = 4096 + W;
+    const int64_t Lo = -Margin, HiX = (D ? D->width() : 0) + Margin, HiY = (D ? D->height() : 0) + Margin;
+    auto Out = [&](int64_t X, int64_t Y) { return X < Lo || Y < Lo || X > HiX || Y > HiY; };
+    if (Out(AX, AY) || Out(BX, BY)) {
+      bool EndCut = false;
+      if (!ClipSegment(AX, AY, BX, BY, Lo, HiX, HiY, EndCut)) return;
+      if (EndCut) IncludeEnd = true;
+    }
+  }
+  A = {static_cast<int32_t>(AX), static_cast<int32_t>(AY)};
+  B = {static_cast<int32_t>(BX), static_cast<int32_t>(BY)};
   if (A.X == B.X || A.Y == B.Y) {
     const bool Horizontal = A.Y == B.Y;
     const int From = Horizontal ? A.X : A.Y, To = Horizontal ? B.X : B.Y;
@@ -398,10 +480,15 @@ void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool 
     }
     return;
   }
+  // Slanted lines (the diagonals of cells) are antialiased: stepped pixel by pixel they showed stairs at every
+  // zoom and in print.
+  if (Smooth && !Vector) {
+    SmoothSegment(P, Color, A, B, W, IncludeEnd, Pen.Style == psDot);
+    return;
+  }
   if (Smooth) {
-    // Slanted lines (the diagonals of cells) are antialiased, on screen, on images and as vector lines on a
-    // printer; stepped pixel by pixel they showed stairs at every zoom and in print. The line runs between the
-    // pixel centres; a flat cap leaves the end point out as far as a slanted line can.
+    // A printer gets a vector line between the pixel centres; a flat cap leaves the end point out as far as a
+    // slanted line can.
     QPen Q(Color, W);
     Q.setCapStyle(IncludeEnd ? Qt::SquareCap : Qt::FlatCap);
     if (Pen.Style == psDot) Q.setDashPattern({1, 1});
@@ -462,7 +549,7 @@ void Segment(QPainter& P, const TPen& Pen, TPoint Org, TPoint A, TPoint B, bool 
 }  // namespace
 
 void TQtCanvas::LineTo(int32_t X, int32_t Y) {
-  Segment(*F->P, FPen, FWindowOrg, FPenPos, {X, Y}, false, true, F->LinePixels());
+  Segment(*F->P, FPen, FWindowOrg, FPenPos, {X, Y}, false, true, F->LinePixels(), F->Kind == dkPrinter);
   FPenPos = {X, Y};
 }
 
@@ -471,7 +558,7 @@ void TQtCanvas::PolyPolyline(std::span<const TPoint> Points, std::span<const int
   for (int32_t Count : Counts) {
     if (Count < 0 || From + static_cast<size_t>(Count) > Points.size()) break;
     for (size_t i = From + 1; i < From + static_cast<size_t>(Count); ++i)
-      Segment(*F->P, FPen, FWindowOrg, Points[i - 1], Points[i], false, true, F->LinePixels());
+      Segment(*F->P, FPen, FWindowOrg, Points[i - 1], Points[i], false, true, F->LinePixels(), F->Kind == dkPrinter);
     From += static_cast<size_t>(Count);
   }
 }

@@ -557,6 +557,28 @@ TEST_F(QtCanvasTest, SlantedLinesAreAntialiasedBetweenTheirEnds) {
   EXPECT_LE(Box.bottom(), 21);
 }
 
+TEST_F(QtCanvasTest, ASlantedLineComesOutTheSameHoweverItIsClipped) {
+  // A pane repaints strips of a diagonal; the strips must make up the line that one paint draws.
+  auto Draw = [this](std::initializer_list<TRect> Clips) {
+    Image.fill(Qt::white);
+    for (const TRect& Clip : Clips) {
+      if (!IsRectEmpty(Clip)) C().IntersectClipRect(Clip);
+      C().SetPen({psSolid, clBlack, 1});
+      C().MoveTo(13, 7);
+      C().LineTo(131, 53);
+      C().SetPen({psSolid, clRed, 3});
+      C().MoveTo(20, 100);
+      C().LineTo(170, 61);
+      C().ResetClip();
+    }
+    Done();
+    return Image.copy();
+  };
+  QImage Whole = Draw({TRect{}});
+  QImage Strips = Draw({{0, 0, 57, 120}, {57, 0, 91, 120}, {91, 0, 200, 31}, {91, 31, 200, 120}});
+  EXPECT_EQ(Whole, Strips);
+}
+
 TEST_F(QtCanvasTest, WideAndDottedPens) {
   C().SetPen({psSolid, clBlack, 3});
   C().MoveTo(40, 10);
@@ -584,4 +606,22 @@ TEST_F(QtCanvasTest, PolygonCoversItsCorners) {
       bool Set = y >= 10 && y <= 13 && x <= 29 && x >= 26 + (y - 10);
       EXPECT_EQ(At(x, y) == clRed, Set) << x << "," << y;
     }
+}
+
+// Lines and rectangles that reach far off the device (a merged area's diagonal on a sheet of a million rows,
+// coordinates near the 32-bit limits) cost what the device shows and draw the pixels the whole line would.
+TEST_F(QtCanvasTest, FarReachingLinesAndRectanglesAreCutToTheDevice) {
+  C().SetPen({psSolid, clRed, 1});
+  C().MoveTo(-1000000000, -1000000000);
+  C().LineTo(1000000000, 1000000000);
+  C().SetPen({psSolid, clBlue, 1});
+  C().MoveTo(INT32_MIN + 5, 60);
+  C().LineTo(INT32_MAX - 5, 60);
+  C().SetBrushColor(clLime);
+  C().FillRect({INT32_MIN, 100, INT32_MAX, 110});
+  EXPECT_EQ(At(50, 50), clRed);
+  EXPECT_EQ(At(70, 70), clRed);
+  EXPECT_EQ(At(5, 60), clBlue);
+  EXPECT_EQ(At(195, 60), clBlue);
+  EXPECT_EQ(At(100, 105), clLime);
 }
