@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev fonts-liberation fonts-dejavu-core poppler-utils
-          libxlsxwriter-dev libzip-dev python3-openpyxl python3-xlsxwriter xvfb qt6-tools-dev)
+          libxlsxwriter-dev libzip-dev python3-openpyxl python3-xlsxwriter xvfb qt6-tools-dev libqt6opengl6-dev)
 # Further packages a caller needs (scripts/ci-extra.sh: clang and its fuzzer runtime).
 packages+=("$@")
 missing=()

@@ -166,9 +166,13 @@ void TNvSection::CheckPoint(TPoint P) const {
                      " rows at most.");
 }
 
+int64_t TNvSection::StoreCost(int64_t Lines, int64_t Positions, int32_t BlockSize) {
+  // A line list keeps whole blocks, and each line's list its own object and directory (some 32 entries).
+  return Lines * ((Positions + BlockSize - 1) / BlockSize * BlockSize + 32);
+}
+
 void TNvSection::CheckStoreSize(int64_t Lines, int64_t Positions, int32_t BlockSize) const {
-  // A line list keeps whole blocks: what a call stores costs its lines times their blocks.
-  const int64_t Slots = Lines * ((Positions + BlockSize - 1) / BlockSize * BlockSize);
+  const int64_t Slots = StoreCost(Lines, Positions, BlockSize);
   if (Slots > NvMaxAreaCells)
     throw EListError("Cannot store " + std::to_string(Lines) + " x " + std::to_string(Positions) +
                      " positions of line data in the " + SectorName() + " at once; one call stores at most " +
@@ -430,6 +434,13 @@ void ClearStored(TSList* List, int32_t From, int32_t To) {
 uint32_t TNvSection::GetColorData(TNvColorInfo Info, int32_t FromLine, int32_t ToLine, int32_t FromPos,
                                   int32_t ToPos, bool& Uniform) const {
   if (ToLine < FromLine) return 0;
+  // Nothing is stored beyond the limits: ranges reaching past them read as reaching just past them.
+  const TPoint Limits = GetLimits();
+  const int32_t Edge = IMax(Limits.X, Limits.Y) + 1;
+  FromLine = std::clamp(FromLine, -1, Edge);
+  ToLine = std::clamp(ToLine, -1, Edge);
+  FromPos = std::clamp(FromPos, -1, Edge);
+  ToPos = std::clamp(ToPos, -1, Edge);
   TListSList* Lists = FAreaLists[Info];
   // A line is uniform when every position of FromPos..ToPos holds its code at FromPos; a line without a
   // list holds 0 everywhere.
