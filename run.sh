@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup-debian.sh
 scripts/build.sh
-# Without arguments the grid shows the invoice example; any arguments go to nvview (see README).
+# Without arguments the sheet editor opens the invoice example; any arguments go to nvsheet (see README).
 if [ $# -eq 0 ]; then set -- examples/invoice.nvf; fi
-exec build/apps/nvview "$@"
+exec build/apps/nvsheet "$@"

@@ -40,6 +40,7 @@ constexpr const char* Usage =
     "  --title-rows N      the first N lines become title rows (default 0)\n"
     "  --title-cols N      the first N fields of each line become title columns (default 0)\n"
     "Writing CSV and TSV:\n"
+    "  --out-separator C   the field separator (default: .csv comma, .tsv tab)\n"
     "  --raw               raw values instead of the shown text\n"
     "  --titles WHEN       write the title lines: filled (when they hold cells; the default), always, never\n"
     "  --bom               start with a UTF-8 byte-order mark\n"
@@ -98,20 +99,23 @@ int main(int argc, char** argv) {
   TNvCsvReadOptions ReadCsv;
   TNvCsvWriteOptions WriteCsv;
   TNvXlsxWriteOptions WriteXlsx;
-  bool SeparatorGiven = false;
+  bool SeparatorGiven = false, OutSeparatorGiven = false;
   std::string A;
   auto Value = [&]() { return CommandLine.Value(); };
   while (CommandLine.Next(A)) {
-    if (A == "--no-typing" || A == "--quoted-as-text" || A == "--title-rows" || A == "--title-cols")
+    if (A == "--separator" || A == "--no-typing" || A == "--quoted-as-text" || A == "--title-rows" ||
+        A == "--title-cols")
       CsvReading.push_back(A);
-    else if (A == "--raw" || A == "--titles" || A == "--bom" || A == "--lf")
+    else if (A == "--out-separator" || A == "--raw" || A == "--titles" || A == "--bom" || A == "--lf")
       CsvWriting.push_back(A);
     else if (A == "--sheet-name")
       XlsxWriting.push_back(A);
     if (A == "--separator") {
-      char Sep = ParseSeparator(Value());
-      ReadCsv.Separator = WriteCsv.Separator = Sep;
+      ReadCsv.Separator = ParseSeparator(Value());
       SeparatorGiven = true;
+    } else if (A == "--out-separator") {
+      WriteCsv.Separator = ParseSeparator(Value());
+      OutSeparatorGiven = true;
     } else if (A == "--no-typing") {
       ReadCsv.TypeValues = false;
     } else if (A == "--quoted-as-text") {
@@ -155,8 +159,6 @@ int main(int argc, char** argv) {
     UsageError(CsvWriting.front() + " applies to writing CSV or TSV, not to '" + Out + "'.");
   if (!XlsxWriting.empty() && OutExt != "xlsx")
     UsageError(XlsxWriting.front() + " applies to writing workbooks, not to '" + Out + "'.");
-  if (SeparatorGiven && !Text(InExt) && !Text(OutExt))
-    UsageError("--separator applies to CSV or TSV files, not to '" + In + "' and '" + Out + "'.");
 
   NvCellsInitialize();
   TNvSheet Sheet;
@@ -181,7 +183,7 @@ int main(int argc, char** argv) {
       Warn(NvExportXlsx(Sheet, Out, WriteXlsx));
     } else {
       TNvCsvWriteOptions Options = WriteCsv;
-      if (!SeparatorGiven) Options.Separator = OutExt == "tsv" ? '\t' : ',';
+      if (!OutSeparatorGiven) Options.Separator = OutExt == "tsv" ? '\t' : ',';
       NvExportCsvFile(Sheet, Out, Options);
     }
   } catch (const std::exception& E) {

@@ -238,6 +238,32 @@ void BM_TableViewStripPaint(benchmark::State& State) {
 }
 BENCHMARK(BM_TableViewStripPaint)->Arg(1000)->Arg(1000000)->ArgNames({"rows"})->Unit(benchmark::kMicrosecond);
 
+// A scroll bar alone, of the height of the grid's, stepped by one line over the range of a sheet of
+// State.range(0) rows and repainted: the part of a step with bars that is the bar's own repaint. The rest of
+// a step without bars, beyond the strip paint above, is the pixel move of the scrolled area.
+void BM_ScrollBarAloneStep(benchmark::State& State) {
+  int Rows = static_cast<int>(State.range(0));
+  QScrollBar Bar(Qt::Vertical);
+  Bar.setRange(0, Rows - Height / 20);
+  Bar.setPageStep(Height / 20);
+  Bar.resize(Bar.sizeHint().width(), Height);
+  Bar.show();
+  QApplication::processEvents();
+  int Start = BandStart(Rows), Last = BandEnd(Rows) - 2 * Height / 20;
+  Bar.setValue(Start);
+  for (auto _ : State) {
+    if (Bar.value() >= Last) {
+      State.PauseTiming();
+      Bar.setValue(Start);
+      QApplication::processEvents();
+      State.ResumeTiming();
+    }
+    Bar.setValue(Bar.value() + 1);
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_ScrollBarAloneStep)->Arg(1000)->Arg(1000000)->ArgNames({"rows"})->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -1,5 +1,5 @@
-// The sheet model against QStandardItemModel: filling 1,000 x 1,000 string cells and reading them back, with
-// the heap each takes per cell; and random reads of a sparse 10,000 x 10,000 sheet (1 % filled).
+// The sheet model against QStandardItemModel: filling 1,000,000 string cells in several shapes and reading them
+// back, with the heap each takes per cell; fill and memory at 1, 10 and 30 million cells; and random reads of a sparse 10,000 x 10,000 sheet (1 % filled).
 //
 // Memory is the growth of the heap's allocated bytes (mallinfo2: small blocks and separately mapped ones) from
 // before the model exists to after it is filled, divided by the number of cells: it includes the model's own
@@ -9,6 +9,7 @@
 
 #include <QStandardItemModel>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,20 +21,10 @@ using namespace nv;
 
 namespace {
 
-constexpr int Side = 1000;
-
 // Blocks the heap maps on their own (large ones, such as a model's big arrays) count as well.
 size_t HeapInUse() {
   struct mallinfo2 Info = mallinfo2();
   return Info.uordblks + Info.hblkhd;
-}
-
-std::string CellText(int Col, int Row) {
-  std::string Text = "R";
-  Text += std::to_string(Row);
-  Text += 'C';
-  Text += std::to_string(Col);
-  return Text;
 }
 
 std::unique_ptr<TNvSheet> NewStringSheet(int Cols, int Rows) {
@@ -44,105 +35,144 @@ std::unique_ptr<TNvSheet> NewStringSheet(int Cols, int Rows) {
   return Sheet;
 }
 
-// The texts are made before the clock starts, for both models alike.
-const std::vector<std::string>& Texts() {
-  static const std::vector<std::string> T = [] {
-    std::vector<std::string> V;
-    V.reserve(Side * Side);
-    for (int Row = 0; Row < Side; ++Row)
-      for (int Col = 0; Col < Side; ++Col) V.push_back(CellText(Col, Row));
-    return V;
-  }();
-  return T;
+// Both models fill the same 1,000,000 cells in sheets of 1, 2, 5, 100 and 1,000 columns, with texts of 8 or
+// of 12 characters that each side makes inside the timed loop from the same digits (a std::string for the
+// sheet, a QString for the item model). Both run warm: the heap keeps what it is given back (see main), and
+// an untimed fill before the clock has faulted in the pages, so neither side pays the system again for
+// memory it had a moment ago. Memory is taken over that first fill.
+constexpr int FillCells = 1000000;
+constexpr int Shapes[] = {1, 2, 5, 100, 1000};
+
+// Writes the text of cell Index, of Length 8 ("c" and 7 digits) or 12 ("Item " and 7 digits), into Out.
+int MakeText(char* Out, int Index, int Length) {
+  int Head = 0;
+  if (Length == 8) Out[Head++] = 'c';
+  else
+    for (char C : {'I', 't', 'e', 'm', ' '}) Out[Head++] = C;
+  for (int i = Head + 6; i >= Head; --i, Index /= 10) Out[i] = static_cast<char>('0' + Index % 10);
+  return Head + 7;
 }
 
-const std::vector<QString>& QTexts() {
-  static const std::vector<QString> T = [] {
-    std::vector<QString> V;
-    V.reserve(Side * Side);
-    for (const std::string& S : Texts()) V.push_back(QString::fromStdString(S));
-    return V;
-  }();
-  return T;
+void FillSheet(TNvSheet& Sheet, int Cols, int Length) {
+  int Rows = FillCells / Cols;
+  char Buf[16];
+  Sheet.BeginUpdate();
+  for (int Row = 0, I = 0; Row < Rows; ++Row)
+    for (int Col = 0; Col < Cols; ++Col, ++I) Sheet.SetString(Col, Row, std::string(Buf, MakeText(Buf, I, Length)));
+  Sheet.EndUpdate();
+}
+
+void FillModel(QStandardItemModel& Model, int Cols, int Length) {
+  int Rows = FillCells / Cols;
+  char Buf[16];
+  for (int Row = 0, I = 0; Row < Rows; ++Row)
+    for (int Col = 0; Col < Cols; ++Col, ++I)
+      Model.setItem(Row, Col, new QStandardItem(QString::fromLatin1(Buf, MakeText(Buf, I, Length))));
+}
+
+void CountCells(benchmark::State& State, double Bytes) {
+  State.counters["bytes_per_cell"] = Bytes / FillCells;
+  State.counters["ns_per_cell"] = benchmark::Counter(static_cast<double>(State.iterations()) * FillCells,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_SheetFill(benchmark::State& State) {
-  const auto& T = Texts();
-  double Bytes = 0;
+  int Cols = static_cast<int>(State.range(0)), Length = static_cast<int>(State.range(1));
+  size_t Before = HeapInUse();
+  auto Sheet = NewStringSheet(Cols, FillCells / Cols);
+  FillSheet(*Sheet, Cols, Length);
+  double Bytes = static_cast<double>(HeapInUse() - Before);
+  Sheet.reset();
   for (auto _ : State) {
+    Sheet = NewStringSheet(Cols, FillCells / Cols);
+    FillSheet(*Sheet, Cols, Length);
     State.PauseTiming();
-    size_t Before = HeapInUse();
+    Sheet.reset();
     State.ResumeTiming();
-    auto Sheet = NewStringSheet(Side, Side);
+  }
+  CountCells(State, Bytes);
+}
+
+void BM_QtModelFill(benchmark::State& State) {
+  int Cols = static_cast<int>(State.range(0)), Length = static_cast<int>(State.range(1));
+  size_t Before = HeapInUse();
+  auto Model = std::make_unique<QStandardItemModel>(FillCells / Cols, Cols);
+  FillModel(*Model, Cols, Length);
+  double Bytes = static_cast<double>(HeapInUse() - Before);
+  Model.reset();
+  for (auto _ : State) {
+    Model = std::make_unique<QStandardItemModel>(FillCells / Cols, Cols);
+    FillModel(*Model, Cols, Length);
+    State.PauseTiming();
+    Model.reset();
+    State.ResumeTiming();
+  }
+  CountCells(State, Bytes);
+}
+
+void FillArgs(benchmark::internal::Benchmark* B) {
+  for (int Cols : Shapes)
+    for (int Length : {8, 12}) B->Args({Cols, Length});
+  B->ArgNames({"cols", "len"})->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+BENCHMARK(BM_SheetFill)->Apply(FillArgs);
+BENCHMARK(BM_QtModelFill)->Apply(FillArgs);
+
+// Reading every text back (the sheet's std::string by reference, the model's through data() and a QString).
+void BM_SheetReadBack(benchmark::State& State) {
+  int Cols = static_cast<int>(State.range(0));
+  auto Sheet = NewStringSheet(Cols, FillCells / Cols);
+  FillSheet(*Sheet, Cols, 12);
+  int Rows = FillCells / Cols;
+  for (auto _ : State) {
+    size_t Length = 0;
+    for (int Row = 0; Row < Rows; ++Row)
+      for (int Col = 0; Col < Cols; ++Col) Length += Sheet->GetString(Col, Row).size();
+    benchmark::DoNotOptimize(Length);
+  }
+  State.SetItemsProcessed(State.iterations() * FillCells);
+}
+
+void BM_QtModelReadBack(benchmark::State& State) {
+  int Cols = static_cast<int>(State.range(0));
+  QStandardItemModel Model(FillCells / Cols, Cols);
+  FillModel(Model, Cols, 12);
+  int Rows = FillCells / Cols;
+  for (auto _ : State) {
+    qsizetype Length = 0;
+    for (int Row = 0; Row < Rows; ++Row)
+      for (int Col = 0; Col < Cols; ++Col) Length += Model.data(Model.index(Row, Col)).toString().size();
+    benchmark::DoNotOptimize(Length);
+  }
+  State.SetItemsProcessed(State.iterations() * FillCells);
+}
+BENCHMARK(BM_SheetReadBack)->Arg(1)->Arg(1000)->ArgNames({"cols"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtModelReadBack)->Arg(1)->Arg(1000)->ArgNames({"cols"})->Unit(benchmark::kMillisecond);
+
+// Fill and memory from 1,000,000 to 30,000,000 cells of 12-character texts in 100 columns: the cost per cell
+// should not change with the size.
+void BM_SheetFillScale(benchmark::State& State) {
+  int Cells = static_cast<int>(State.range(0)), Cols = 100, Rows = Cells / Cols;
+  double Bytes = 0;
+  char Buf[16];
+  for (auto _ : State) {
+    size_t Before = HeapInUse();
+    auto Sheet = NewStringSheet(Cols, Rows);
     Sheet->BeginUpdate();
-    for (int Row = 0; Row < Side; ++Row)
-      for (int Col = 0; Col < Side; ++Col) Sheet->SetString(Col, Row, T[static_cast<size_t>(Row) * Side + Col]);
+    for (int Row = 0, I = 0; Row < Rows; ++Row)
+      for (int Col = 0; Col < Cols; ++Col, ++I) Sheet->SetString(Col, Row, std::string(Buf, MakeText(Buf, I, 12)));
     Sheet->EndUpdate();
     State.PauseTiming();
     Bytes = static_cast<double>(HeapInUse() - Before);
     Sheet.reset();
     State.ResumeTiming();
   }
-  State.counters["bytes_per_cell"] = Bytes / (Side * Side);
-  State.counters["ns_per_cell"] =
-      benchmark::Counter(static_cast<double>(State.iterations()) * Side * Side, benchmark::Counter::kIsRate |
-                                                                                     benchmark::Counter::kInvert);
+  State.counters["bytes_per_cell"] = Bytes / Cells;
+  State.counters["ns_per_cell"] = benchmark::Counter(static_cast<double>(State.iterations()) * Cells,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SheetFill)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_QtModelFill(benchmark::State& State) {
-  const auto& T = QTexts();
-  double Bytes = 0;
-  for (auto _ : State) {
-    State.PauseTiming();
-    size_t Before = HeapInUse();
-    State.ResumeTiming();
-    auto Model = std::make_unique<QStandardItemModel>(Side, Side);
-    for (int Row = 0; Row < Side; ++Row)
-      for (int Col = 0; Col < Side; ++Col) Model->setItem(Row, Col, new QStandardItem(T[static_cast<size_t>(Row) * Side + Col]));
-    State.PauseTiming();
-    Bytes = static_cast<double>(HeapInUse() - Before);
-    Model.reset();
-    State.ResumeTiming();
-  }
-  State.counters["bytes_per_cell"] = Bytes / (Side * Side);
-  State.counters["ns_per_cell"] =
-      benchmark::Counter(static_cast<double>(State.iterations()) * Side * Side, benchmark::Counter::kIsRate |
-                                                                                     benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_QtModelFill)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_SheetReadBack(benchmark::State& State) {
-  auto Sheet = NewStringSheet(Side, Side);
-  Sheet->BeginUpdate();
-  for (int Row = 0; Row < Side; ++Row)
-    for (int Col = 0; Col < Side; ++Col) Sheet->SetString(Col, Row, Texts()[static_cast<size_t>(Row) * Side + Col]);
-  Sheet->EndUpdate();
-  for (auto _ : State) {
-    size_t Length = 0;
-    Sheet->BeginUpdate();
-    for (int Row = 0; Row < Side; ++Row)
-      for (int Col = 0; Col < Side; ++Col) Length += Sheet->GetString(Col, Row).size();
-    Sheet->EndUpdate();
-    benchmark::DoNotOptimize(Length);
-  }
-  State.SetItemsProcessed(State.iterations() * Side * Side);
-}
-BENCHMARK(BM_SheetReadBack)->Unit(benchmark::kMillisecond);
-
-void BM_QtModelReadBack(benchmark::State& State) {
-  QStandardItemModel Model(Side, Side);
-  for (int Row = 0; Row < Side; ++Row)
-    for (int Col = 0; Col < Side; ++Col) Model.setItem(Row, Col, new QStandardItem(QTexts()[static_cast<size_t>(Row) * Side + Col]));
-  for (auto _ : State) {
-    qsizetype Length = 0;
-    for (int Row = 0; Row < Side; ++Row)
-      for (int Col = 0; Col < Side; ++Col) Length += Model.data(Model.index(Row, Col)).toString().size();
-    benchmark::DoNotOptimize(Length);
-  }
-  State.SetItemsProcessed(State.iterations() * Side * Side);
-}
-BENCHMARK(BM_QtModelReadBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetFillScale)->Arg(1000000)->Arg(10000000)->Arg(30000000)->ArgNames({"cells"})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 1 % of 10,000 x 10,000 filled at scattered positions, and 1,000,000 random positions to read, hits and
 // misses. The seed picks the scatter, so each benchmark keeps the scene it has always measured.
@@ -196,4 +226,13 @@ BENCHMARK(BM_SparseRandomGetString)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The heap keeps freed memory for the next fill on both sides alike instead of giving it back to the system.
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

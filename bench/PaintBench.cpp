@@ -1,12 +1,16 @@
 // Painting a screen of formatted cells: the section painter over the Qt canvas onto a 1920 x 1080 image,
 // against a QTableView over a QStandardItemModel with the same values, fonts, colors and alignments rendered
 // into an image of the same size; and a 200 x 200 pixel strip of a 1,000,000-row sheet against the same strip
-// of a 100-row sheet (the cost follows the painted block, not the sheet).
+// of a 100-row sheet (the cost follows the painted block, not the sheet). The whole-widget pair and the floor
+// are described where they are defined. NV_BENCH_PNG=<folder> saves the widget pictures for a look.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QGlyphRun>
 #include <QImage>
+#include <QPainter>
+#include <QTextLayout>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include "model/NvPrint.h"
 #include "model/NvSheet.h"
 #include "platform/qt/QtCanvas.h"
+#include "view/NvGrid.h"
 
 using namespace nv;
 
@@ -115,8 +120,8 @@ void BM_SheetScreen(benchmark::State& State) {
 }
 BENCHMARK(BM_SheetScreen)->Unit(benchmark::kMillisecond);
 
-void BM_TableViewScreen(benchmark::State& State) {
-  QStandardItemModel Model(Rows, Cols);
+// The same Cols x Rows items as Fill makes, at the top-left of a model of RowCount x ColCount.
+void FillItems(QStandardItemModel& Model) {
   for (int R = 0; R < Rows; ++R)
     for (int C = 0; C < Cols; ++C) {
       auto* Item = new QStandardItem(QString::fromStdString(CellText(C, R)));
@@ -133,6 +138,11 @@ void BM_TableViewScreen(benchmark::State& State) {
         Item->setBackground(QColor(GetRValue(Fill), GetGValue(Fill), GetBValue(Fill)));
       Model.setItem(R, C, Item);
     }
+}
+
+void BM_TableViewScreen(benchmark::State& State) {
+  QStandardItemModel Model(Rows, Cols);
+  FillItems(Model);
   QTableView View;
   View.setModel(&Model);
   View.horizontalHeader()->hide();
@@ -157,6 +167,116 @@ void BM_TableViewScreen(benchmark::State& State) {
   State.SetLabel(std::to_string(Cols * Rows) + " cells");
 }
 BENCHMARK(BM_TableViewScreen)->Unit(benchmark::kMillisecond);
+
+// The whole widget on both sides, 1920 x 1080: the grid with its title bands (one title row of captions, one
+// title column of row numbers) and both scroll bars over a sheet of 1,000 x 100 cells whose top-left screen
+// is filled as above, against a QTableView with both headers and scroll bars over a model of the same shape
+// and the same items, each rendered into an image.
+constexpr int WideCols = 100, TallRows = 1000;
+
+void BM_GridWidgetScreen(benchmark::State& State) {
+  TNvSheet Sheet;
+  Sheet.BeginUpdate();
+  Sheet.SetColCount(WideCols);
+  Sheet.SetRowCount(TallRows);
+  Sheet.SetColDefWidth(ColW);
+  Sheet.SetRowDefHeight(RowH);
+  Fill(Sheet, 0, Rows);
+  // The title bands number the lines, as the table view's headers do.
+  for (int C = 0; C < WideCols; ++C) Sheet.SetString(C, -1, std::to_string(C + 1));
+  for (int R = 0; R < TallRows; ++R) Sheet.SetString(-1, R, std::to_string(R + 1));
+  Sheet.EndUpdate();
+  TNvGrid Grid;
+  Grid.SetSheet(&Sheet);
+  Grid.resize(ScreenW, ScreenH);
+  Grid.show();
+  QApplication::processEvents();
+  QImage Image(ScreenW, ScreenH, QImage::Format_RGB32);
+  Image.setDotsPerMeterX(3780);
+  Image.setDotsPerMeterY(3780);
+  for (auto _ : State) {
+    Grid.render(&Image);
+    benchmark::DoNotOptimize(Image.constBits());
+  }
+  if (const char* Out = std::getenv("NV_BENCH_PNG")) Image.save(QString(Out) + "/grid-widget.png");
+}
+BENCHMARK(BM_GridWidgetScreen)->Unit(benchmark::kMillisecond);
+
+void BM_TableViewWidgetScreen(benchmark::State& State) {
+  QStandardItemModel Model(TallRows, WideCols);
+  FillItems(Model);
+  QTableView View;
+  View.setModel(&Model);
+  View.horizontalHeader()->setDefaultSectionSize(ColW);
+  View.verticalHeader()->setDefaultSectionSize(RowH);
+  View.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  for (int R = 3; R + 2 < Rows; R += 12) View.setSpan(R, 4, 2, 3);
+  View.resize(ScreenW, ScreenH);
+  View.show();
+  QApplication::processEvents();
+  QImage Image(ScreenW, ScreenH, QImage::Format_RGB32);
+  Image.setDotsPerMeterX(3780);
+  Image.setDotsPerMeterY(3780);
+  for (auto _ : State) {
+    View.render(&Image);
+    benchmark::DoNotOptimize(Image.constBits());
+  }
+  if (const char* Out = std::getenv("NV_BENCH_PNG")) Image.save(QString(Out) + "/tableview-widget.png");
+}
+BENCHMARK(BM_TableViewWidgetScreen)->Unit(benchmark::kMillisecond);
+
+// The floor for the same screen: one background rectangle per cell, the grid lines, and the cells' texts
+// shaped before the clock starts and drawn with QPainter::drawGlyphRun at their aligned places.
+void BM_PaintFloor(benchmark::State& State) {
+  struct TShaped {
+    QRect Box;
+    QColor Back;
+    QList<QGlyphRun> Runs;
+    QPointF At;
+  };
+  std::vector<TShaped> Cells;
+  for (int R = 0; R < Rows; ++R)
+    for (int C = 0; C < Cols; ++C) {
+      TShaped S;
+      S.Box = QRect(C * ColW, R * RowH, ColW, RowH);
+      TColor Fill = Fills[(C * 7 + R) % 5];
+      S.Back = Fill == clNone ? QColor(Qt::white) : QColor(GetRValue(Fill), GetGValue(Fill), GetBValue(Fill));
+      const TLook& L = Looks[(C + R) % 4];
+      QFont F(L.Font);
+      F.setPointSize(L.Points);
+      F.setBold(L.Bold);
+      F.setItalic(L.Italic);
+      QTextLayout Layout(QString::fromStdString(CellText(C, R)), F);
+      Layout.beginLayout();
+      QTextLine Line = Layout.createLine();
+      Layout.endLayout();
+      qreal W = Line.naturalTextWidth(), H = Line.height();
+      qreal X = L.Horz == haLeft ? 2 : L.Horz == haRight ? ColW - 2 - W : (ColW - W) / 2;
+      qreal Y = L.Vert == vaTop ? 1 : L.Vert == vaBottom ? RowH - 1 - H : (RowH - H) / 2;
+      S.Runs = Layout.glyphRuns();
+      S.At = QPointF(S.Box.left() + X, S.Box.top() + Y);
+      Cells.push_back(std::move(S));
+    }
+  QImage Image(ScreenW, ScreenH, QImage::Format_RGB32);
+  for (auto _ : State) {
+    QPainter P(&Image);
+    for (const TShaped& S : Cells) P.fillRect(S.Box, S.Back);
+    P.setPen(QColor(192, 192, 192));
+    for (int C = 1; C <= Cols; ++C) P.drawLine(C * ColW - 1, 0, C * ColW - 1, ScreenH - 1);
+    for (int R = 1; R <= Rows; ++R) P.drawLine(0, R * RowH - 1, ScreenW - 1, R * RowH - 1);
+    P.setPen(Qt::black);
+    for (const TShaped& S : Cells) {
+      P.save();
+      P.setClipRect(S.Box);
+      for (const QGlyphRun& Run : S.Runs) P.drawGlyphRun(S.At, Run);
+      P.restore();
+    }
+    P.end();
+    benchmark::DoNotOptimize(Image.constBits());
+  }
+  State.SetLabel(std::to_string(Cols * Rows) + " cells");
+}
+BENCHMARK(BM_PaintFloor)->Unit(benchmark::kMillisecond);
 
 // A strip of 3 columns and 10 rows (80 x 20) onto a 200 x 200 image, near the end of a sheet of
 // State.range(0) rows.

@@ -4,5 +4,7 @@
 #include "NvGrids.h"
 #include "design/NvCellDesigner.h"
 #include "design/NvColors.h"
+#include "design/NvDsgn.h"
 #include "design/NvFonts.h"
+#include "design/NvSheetDesigner.h"
 #include "design/NvStylerDesigner.h"

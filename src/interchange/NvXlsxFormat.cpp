@@ -194,6 +194,20 @@ namespace {
 
 bool DateToXlsx(std::string_view F, std::string& Out, int Depth);
 
+// The kinds of the specifiers around token k, literal text ('L') skipped; 0 at either end.
+template <class T>
+char PrevKind(const std::vector<T>& Tokens, size_t k) {
+  while (k-- > 0)
+    if (Tokens[k].Kind != 'L') return Tokens[k].Kind;
+  return 0;
+}
+template <class T>
+char NextKind(const std::vector<T>& Tokens, size_t k) {
+  for (++k; k < Tokens.size(); ++k)
+    if (Tokens[k].Kind != 'L') return Tokens[k].Kind;
+  return 0;
+}
+
 // The date and time specifiers of the sheet's language, as tokens.
 struct TDateToken {
   char Kind;     // 'd' 'm' 'y' 'h' 'n' 's' 'z' 'a' (am/pm), 'L' literal
@@ -264,17 +278,8 @@ bool DateToXlsx(std::string_view F, std::string& Out, int Depth) {
     }
     ++i;
   }
-  // The neighbouring specifiers of token k, literals skipped.
-  auto Prev = [&](size_t k) -> char {
-    while (k-- > 0)
-      if (T[k].Kind != 'L') return T[k].Kind;
-    return 0;
-  };
-  auto Next = [&](size_t k) -> char {
-    for (++k; k < T.size(); ++k)
-      if (T[k].Kind != 'L') return T[k].Kind;
-    return 0;
-  };
+  auto Prev = [&](size_t k) { return PrevKind(T, k); };
+  auto Next = [&](size_t k) { return NextKind(T, k); };
   std::string R;
   for (size_t k = 0; k < T.size(); ++k) {
     const TDateToken& Tk = T[k];
@@ -522,16 +527,8 @@ bool NvXlsxFormatToNumber(std::string_view Code, std::string& Format) {
 bool NvXlsxFormatToDate(std::string_view Code, std::string& Format) {
   std::vector<std::string> Parts = Sections(Code, false, true);
   std::vector<TXlsxToken> T = XlsxTokens(Parts[0]);
-  auto Prev = [&](size_t k) -> char {
-    while (k-- > 0)
-      if (T[k].Kind != 'L') return T[k].Kind;
-    return 0;
-  };
-  auto Next = [&](size_t k) -> char {
-    for (++k; k < T.size(); ++k)
-      if (T[k].Kind != 'L') return T[k].Kind;
-    return 0;
-  };
+  auto Prev = [&](size_t k) { return PrevKind(T, k); };
+  auto Next = [&](size_t k) { return NextKind(T, k); };
   std::string R;
   for (size_t k = 0; k < T.size(); ++k) {
     const TXlsxToken& Tk = T[k];

@@ -30,10 +30,12 @@
 #include "interchange/NvSafeFile.h"
 #include "interchange/NvXlsx.h"
 #include "interchange/NvXlsxFormat.h"
+#include "model/NvLimits.h"
 #include "model/NvSheet.h"
 #include "platform/Exceptions.h"
 #include "platform/Font.h"
 #include "platform/Format.h"
+#include "platform/Utf8.h"
 
 namespace nv {
 
@@ -967,7 +969,11 @@ class TWorkbookReader {
     }
   }
 
-  TNvCell* MakeCell(TNvSection* Section, TPoint P, const TXCell& C, const TApplied& A) {
+  TNvCell* MakeCell(TNvSection* Section, TPoint P, TXCell& C, const TApplied& A) {
+    if (C.Text.size() > static_cast<size_t>(NvMaxStringLength)) {
+      C.Text.resize(Utf8PrefixLength(C.Text, NvMaxStringLength));
+      FReport.Skip("texts cut to the 1,048,576 bytes a cell holds");
+    }
     switch (C.Kind) {
       case xkNone: return nullptr;
       case xkString:
@@ -1064,7 +1070,7 @@ class TWorkbookReader {
         int32_t Max = Axis == sCols ? MaxWidth : MaxHeight;
         if (Sheet.GetMaxCellSize(Axis) > 0 && Sheet.GetMaxCellSize(Axis) < Max) Sheet.SetMaxCellSize(Axis, Max);
         int32_t Def = Axis == sCols ? DefWidth : DefHeight;
-        Sheet.SetDefCellSize(Axis, Def == Sheet.GetDefCellSize(Axis) ? Def : Def);
+        Sheet.SetDefCellSize(Axis, Def);  // also drops the sizes of single lines
       }
       auto SetSize = [&](TNvAxis Axis, int32_t Line, int32_t Titles, int32_t Value) {
         Sheet.SetCellSize(Line < Titles ? -1 - Line : Line - Titles, Axis, Value);
@@ -1075,7 +1081,7 @@ class TWorkbookReader {
       for (const auto& [Row, H] : FRows)
         if (Row < FTR + Rows) SetSize(sRows, Row, FTR, H.second ? 0 : H.first >= 0 ? RowPixels(H.first) : DefHeight);
 
-      for (const TXCell& C : FCells) {
+      for (TXCell& C : FCells) {
         TNvSector Sector;
         TPoint P;
         Place(C.Row, C.Col, Sector, P);
@@ -1106,7 +1112,12 @@ class TWorkbookReader {
           continue;
         }
         MergedCells += Area;
-        Section->MergeArea(Local);
+        try {
+          Section->MergeArea(Local);
+        } catch (const EListError&) {
+          // An area whose background would take more line data than one call may store.
+          FReport.Skip("merged areas larger than the sheet stores");
+        }
       }
       for (const TXComment& C : FComments) {
         TNvSector Sector;
@@ -1114,7 +1125,8 @@ class TWorkbookReader {
         Place(C.Row, C.Col, Sector, P);
         TNvSection* Section = Sheet.GetSection(Sector);
         TNvCell* Cell = Section->GetCell(P);
-        if (Cell->GetPosition() == P) Cell->SetHint(C.Text);
+        std::string Text = C.Text.substr(0, Utf8PrefixLength(C.Text, NvMaxStringLength));
+        if (Cell->GetPosition() == P) Cell->SetHint(Text);
         else FReport.Skip("comments inside merged areas");
       }
       if (FMargins) {

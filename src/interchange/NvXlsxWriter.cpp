@@ -420,7 +420,8 @@ class TXlsxWriter {
 
     for (int S = 0; S < 4 && !FProtected; ++S) {
       FSheet.GetSection(static_cast<TNvSector>(S))->ForAllCells([&](TNvCell* Cell) {
-        if (Cell->GetProtect()) FProtected = true;
+        // A workbook hides a cell's content only on a protected sheet.
+        if (Cell->GetProtect() || !Cell->GetVisible()) FProtected = true;
       });
     }
     FProtected = FProtected || FSheet.GetBaseClientStyle()->GetProtect() || FSheet.GetBaseTitleStyle()->GetProtect();

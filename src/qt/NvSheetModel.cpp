@@ -127,10 +127,11 @@ QVariant TNvSheetModel::data(const QModelIndex& Index, int Role) const {
     case Qt::DisplayRole:
       return Covered || Boolean ? QVariant() : QVariant(GetDisplayText(Cell));
     case Qt::EditRole:
-      if (!Cell || Covered) return QVariant();
+      // A hidden cell keeps its value to itself, as the grid does.
+      if (!Cell || Covered || Cell->HasState(csHidden)) return QVariant();
       return ToQVariant(Cell->GetValue());
     case Qt::CheckStateRole:
-      if (!Boolean || Covered) return QVariant();
+      if (!Boolean || Covered || (Cell && Cell->HasState(csHidden))) return QVariant();
       return (Cell && Cell->GetBoolean()) ? Qt::Checked : Qt::Unchecked;
     case Qt::ToolTipRole: {
       if (!Cell) return QVariant();

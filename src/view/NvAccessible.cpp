@@ -91,6 +91,7 @@ class TNvAccessibleCell : public QAccessibleInterface, public QAccessibleTableCe
     if (FKind == ckCell && S->Redirect(P) != P) return QString();  // covered by a merged area
     if (T == QAccessible::Value && FKind == ckCell && S->GetCellClass(P) == TNvCBoolean::ClassType()) {
       TNvCell* Cell = S->GetPeekCell(P);
+      if (Cell && Cell->HasState(csHidden)) return QString();
       return Cell && Cell->GetBoolean() ? QStringLiteral("1") : QStringLiteral("0");
     }
     return ShownText(S, P);
@@ -122,7 +123,7 @@ class TNvAccessibleCell : public QAccessibleInterface, public QAccessibleTableCe
     TNvView* V = Pane();
     if (V && FGrid->GetEditView() == V && V->GetCurrent() == S->Redirect(P)) St.focused = V->hasFocus() || FGrid->hasFocus();
     TNvCell* Cell = S->GetPeekCell(P);
-    if (S->GetCellClass(P) == TNvCBoolean::ClassType()) {
+    if (S->GetCellClass(P) == TNvCBoolean::ClassType() && !(Cell && Cell->HasState(csHidden))) {
       St.checkable = true;
       St.checked = Cell && Cell->GetBoolean();
     }

@@ -213,6 +213,21 @@ TEST_F(Xlsx, FeaturesSurviveARoundTrip) {
   EXPECT_EQ(B.GetPrintBottomMargin(), 96);
 }
 
+TEST_F(Xlsx, AHiddenCellStaysHiddenWithoutProtectedCells) {
+  TNvSheet S;
+  S.SetInteger(0, 0, 5);
+  S.GetCell(0, 0)->SetVisible(false);
+  S.SetInteger(1, 0, 6);
+  std::string File = PathOf("hidden.xlsx");
+  NvExportXlsx(S, File);
+  TNvSheet B;
+  NvImportXlsxFile(B, File);
+  EXPECT_FALSE(B.GetPeekCell(0, 0)->GetVisible());
+  EXPECT_TRUE(B.GetPeekCell(1, 0)->GetVisible());
+  EXPECT_FALSE(B.GetPeekCell(1, 0)->GetProtect());
+  EXPECT_EQ(B.GetInteger(0, 0), 5);
+}
+
 TEST_F(Xlsx, WhatCannotBeWrittenIsShownTextAndCounted) {
   TNvSheet S;
   auto* Mask = Make<TNvCString>(S, 0, 0);
@@ -423,6 +438,13 @@ TEST_F(XlsxHostile, OversizedContentImportsWhatIsSound) {
   ASSERT_EQ(Import("merges.xlsx", Merges, R), "");
   EXPECT_EQ(Merges.GetSection(sClient)->GetUnions().size(), static_cast<size_t>(NvXlsxMaxMerges));
   EXPECT_EQ(R.Count("merged areas beyond the 10,000 a sheet takes"), 1000000 - NvXlsxMaxMerges);
+
+  TNvSheet Wide;
+  ASSERT_EQ(Import("widemerge.xlsx", Wide, R), "");
+  EXPECT_EQ(R.Count("merged areas beyond the 4,194,304 cells they may cover"), 1);
+  EXPECT_TRUE(Wide.GetSection(sClient)->GetUnions().empty());
+  EXPECT_EQ(Wide.GetInteger(0, 0), 1);
+  EXPECT_EQ(Wide.GetInteger(17, 0), 2);
 
   TNvSheet Beyond;
   ASSERT_EQ(Import("beyond.xlsx", Beyond, R), "");

@@ -110,6 +110,11 @@ TEST_F(SheetModelTest, RolesGiveWhatTheCellsShow) {
   EXPECT_EQ(Model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Amount"));
   EXPECT_EQ(Model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("4"));
   EXPECT_EQ(Model.headerData(2, Qt::Vertical).toString(), QStringLiteral("third"));
+  // A hidden cell shows nothing and cannot be edited.
+  Sheet->GetCell(0, 0)->SetVisible(false);
+  EXPECT_TRUE(At(0, 0, Qt::DisplayRole).toString().isEmpty());
+  EXPECT_FALSE(At(0, 0, Qt::EditRole).isValid());
+  EXPECT_FALSE(Model.flags(Model.index(0, 0)) & Qt::ItemIsEditable);
   // QML delegates read the roles by name.
   EXPECT_EQ(Model.roleNames().value(Qt::BackgroundRole), QByteArray("background"));
   EXPECT_EQ(Model.roleNames().value(Qt::DisplayRole), QByteArray("display"));
