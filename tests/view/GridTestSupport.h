@@ -12,6 +12,19 @@
 
 namespace nv::test {
 
+// The sheet of the grid tests: 10 x 20 client cells of 64 x 20 pixels, one title column and one title row of
+// the same sizes, no size limits.
+inline void ShapeTestSheet(TNvSheet& S) {
+  S.SetColMaxWidth(0);
+  S.SetRowMaxHeight(0);
+  S.SetColCount(10);
+  S.SetRowCount(20);
+  S.SetColDefWidth(64);
+  S.SetRowDefHeight(20);
+  S.SetTitleCols(1);
+  S.SetTitleRows(1);
+}
+
 // Resizes the grid so that its client pane (without scroll bars) is W x H pixels.
 inline void SizeClient(TNvGrid& Grid, int W, int H) {
   TPoint T = Grid.GetView(sTitle)->GetSize();

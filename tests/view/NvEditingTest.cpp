@@ -34,14 +34,7 @@ struct EditingTest : ::testing::Test {
 
   static void SetUpTestSuite() { NvCellsInitialize(); }
   void SetUp() override {
-    Sheet->SetColMaxWidth(0);
-    Sheet->SetRowMaxHeight(0);
-    Sheet->SetColCount(10);
-    Sheet->SetRowCount(20);
-    Sheet->SetColDefWidth(64);
-    Sheet->SetRowDefHeight(20);
-    Sheet->SetTitleCols(1);
-    Sheet->SetTitleRows(1);
+    ShapeTestSheet(*Sheet);
     Grid.SetScrolls({});
     Grid.SetSheet(Sheet.get());
     Grid.show();
