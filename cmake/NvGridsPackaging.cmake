@@ -79,6 +79,10 @@ function(nv_package_library name)
   target_compile_definitions(${name} PRIVATE NV_BUILDING_LIBRARY)
   target_compile_features(${name} PUBLIC cxx_std_20)
   target_link_libraries(${name} PUBLIC ${P_DEPS} PRIVATE ${private_deps})
+  # The programs of the tree that link the library are held to the tree's warnings; a parent project is not.
+  if(PROJECT_IS_TOP_LEVEL)
+    target_link_libraries(${name} INTERFACE $<BUILD_INTERFACE:nv_warnings>)
+  endif()
   # 0.x releases break the binary interface from one minor version to the next.
   set_target_properties(${name} PROPERTIES
     VERSION ${PROJECT_VERSION}

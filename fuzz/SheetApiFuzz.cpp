@@ -3,7 +3,7 @@
 // extents keep to the limits, and it survives its own file: saving, loading into a fresh sheet and saving
 // again gives the same bytes. A call may refuse with one of the library's exceptions; it may not crash,
 // overflow, hang or leave the sheet broken.
-#include "../tests/cells/FuzzChecks.h"
+#include "cells/FuzzChecks.h"
 #include "cells/NvCellRegistry.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -9,8 +9,8 @@
 #include <exception>
 #include <vector>
 
-#include "../tests/cells/SheetCompare.h"
 #include "cells/NvCellRegistry.h"
+#include "cells/SheetCompare.h"
 #include "model/NvSheet.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"

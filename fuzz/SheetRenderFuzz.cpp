@@ -3,7 +3,7 @@
 // way, at 25, 100 and 500 percent, on a recording canvas; then the print layout at 96 and 600 dpi and the
 // first page on a recording printer. What is drawn must stay proportional to what shows, whatever sizes,
 // counts, areas and strings the file holds; a hang, an overflow or a crash is a finding.
-#include "../tests/cells/FuzzChecks.h"
+#include "cells/FuzzChecks.h"
 #include "cells/NvCellRegistry.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

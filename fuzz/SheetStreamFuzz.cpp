@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/cells/SheetCompare.h"
 #include "cells/NvCellRegistry.h"
+#include "cells/SheetCompare.h"
 #include "model/NvSheet.h"
 #include "model/NvStyle.h"
 #include "platform/Exceptions.h"

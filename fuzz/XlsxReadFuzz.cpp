@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "../tests/interchange/InterchangeFuzzChecks.h"
 #include "cells/NvCellRegistry.h"
+#include "interchange/InterchangeFuzzChecks.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   nv::NvCellsInitialize();

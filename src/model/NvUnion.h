@@ -85,8 +85,8 @@ bool TNvUnionIndex::ForIntersecting(const TRect& R, const std::vector<TNvUnion*>
   // Bucket walks cost the buckets of R per level; past the number of areas a plain walk is cheaper.
   int64_t Buckets = 0;
   for (const TLevel& L : FLevels) {
-    Buckets += ((int64_t{R.Bottom} - 1 >> L.Lr) - (int64_t{R.Top} >> L.Lr) + 1) *
-               ((int64_t{R.Right} - 1 >> L.Lc) - (int64_t{R.Left} >> L.Lc) + 1);
+    Buckets += (((int64_t{R.Bottom} - 1) >> L.Lr) - (int64_t{R.Top} >> L.Lr) + 1) *
+               (((int64_t{R.Right} - 1) >> L.Lc) - (int64_t{R.Left} >> L.Lc) + 1);
     if (Buckets > static_cast<int64_t>(All.size())) break;
   }
   if (Buckets > static_cast<int64_t>(All.size())) {
@@ -95,8 +95,8 @@ bool TNvUnionIndex::ForIntersecting(const TRect& R, const std::vector<TNvUnion*>
     return false;
   }
   for (const TLevel& L : FLevels) {
-    const int64_t Y0 = int64_t{R.Top} >> L.Lr, Y1 = int64_t{R.Bottom} - 1 >> L.Lr;
-    const int64_t X0 = int64_t{R.Left} >> L.Lc, X1 = int64_t{R.Right} - 1 >> L.Lc;
+    const int64_t Y0 = int64_t{R.Top} >> L.Lr, Y1 = (int64_t{R.Bottom} - 1) >> L.Lr;
+    const int64_t X0 = int64_t{R.Left} >> L.Lc, X1 = (int64_t{R.Right} - 1) >> L.Lc;
     for (int64_t By = Y0; By <= Y1; ++By)
       for (int64_t Bx = X0; Bx <= X1; ++Bx) {
         auto It = L.Buckets.find(Key(By, Bx));

@@ -80,6 +80,7 @@ double StrToFloat(std::string_view S);
 double StrToFloatDef(std::string_view S, double Default);
 // Exact for plain decimal text ("-12.3456"), rounded half away from zero beyond four decimals.
 bool TryStrToCurr(std::string_view S, TCurrency& Value);
+bool TryStrToCurr(std::string_view S, TCurrency& Value, const TFormatSettings& Settings);
 TCurrency StrToCurr(std::string_view S);
 
 // Dates and times. A TDateTime counts days since 1899-12-30; the fraction is the time of day. Before that

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 
 using namespace nv;
 using namespace nv::test;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
 
 namespace {
 
@@ -155,12 +158,7 @@ TEST_F(PictureCellTest, DamagedPictureDataFailsNamingTheFaultAndKeepsThePicture)
     SCOPED_TRACE(C.Name);
     std::vector<uint8_t> Bytes = RecordWith(*Cell, C.Payload);
     TBytesStream Stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-    try {
-      Cell->Load(Stream);
-      ADD_FAILURE() << "no EReadError";
-    } catch (const EReadError& E) {
-      EXPECT_NE(std::string(E.what()).find(C.Message), std::string::npos) << E.what();
-    }
+    EXPECT_THAT([&] { Cell->Load(Stream); }, ThrowsMessage<EReadError>(HasSubstr(C.Message)));
     ASSERT_NE(Cell->GetPicture()->GetGraphic(), nullptr);
     EXPECT_EQ(Cell->GetPicture()->GetGraphic()->GetData(), Bmp);
   }

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include "platform/Streams.h"
 
 using namespace nv;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
 
 namespace {
 
@@ -723,12 +726,7 @@ TEST(SListStream, RejectsDamagedStreams) {
     L.SetCount(7);
     L.SetInt(5, 9);
     TBytesStream S(C.Data.data(), static_cast<int64_t>(C.Data.size()));
-    try {
-      L.StreamLoad(S);
-      ADD_FAILURE() << C.Name << ": no exception";
-    } catch (const EReadError& E) {
-      EXPECT_NE(std::string(E.what()).find(C.Message), std::string::npos) << C.Name << ": " << E.what();
-    }
+    EXPECT_THAT([&] { L.StreamLoad(S); }, ThrowsMessage<EReadError>(HasSubstr(C.Message))) << C.Name;
     EXPECT_TRUE(L.Empty()) << C.Name;
     EXPECT_EQ(L.GetBlockCount(), 0) << C.Name;
     EXPECT_EQ(L.GetCount(), 7) << C.Name;
@@ -765,12 +763,7 @@ TEST(ListSListStream, RejectsDamagedStreamsAndClearsTheList) {
     L.Ensure(1)->PutAt(0, Int(3));
     L.Ensure(9)->PutAt(0, Int(3));
     TBytesStream S(C.Data.data(), static_cast<int64_t>(C.Data.size()));
-    try {
-      L.StreamLoad(S);
-      ADD_FAILURE() << C.Name << ": no exception";
-    } catch (const EReadError& E) {
-      EXPECT_NE(std::string(E.what()).find(C.Message), std::string::npos) << C.Name << ": " << E.what();
-    }
+    EXPECT_THAT([&] { L.StreamLoad(S); }, ThrowsMessage<EReadError>(HasSubstr(C.Message))) << C.Name;
     EXPECT_TRUE(L.Empty()) << C.Name;
     EXPECT_EQ(TCountedList::Alive, 0) << C.Name;
   }

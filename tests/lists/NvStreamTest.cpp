@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,8 @@
 #include "platform/Streams.h"
 
 using namespace nv;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
 
 namespace {
 
@@ -113,12 +116,7 @@ TEST(NvStream, RejectsShortAndOversizedReads) {
   for (const Case& C : Cases) {
     TBytesStream S(C.Data.data(), static_cast<int64_t>(C.Data.size()));
     TNvStream Typed(S);
-    try {
-      C.Load(Typed);
-      ADD_FAILURE() << C.Name << ": no exception";
-    } catch (const EReadError& E) {
-      EXPECT_NE(std::string(E.what()).find(C.Message), std::string::npos) << C.Name << ": " << E.what();
-    }
+    EXPECT_THAT([&] { C.Load(Typed); }, ThrowsMessage<EReadError>(HasSubstr(C.Message))) << C.Name;
   }
 }
 

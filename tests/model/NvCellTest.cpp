@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "model/ModelTestSupport.h"
@@ -7,6 +8,10 @@
 
 using namespace nv;
 using namespace nv::test;
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 namespace {
 
@@ -50,14 +55,8 @@ TEST_F(CellTest, TypedGettersConvertThroughTheVariantAndNameBothTypesWhenTheyCan
   Sheet.SetInteger(1, 0, 7);  // stored as its string by the test class
   EXPECT_EQ(Sheet.GetString(1, 0), "7");
   Sheet.SetString(2, 0, "abc");
-  try {
-    Sheet.GetInteger(2, 0);
-    FAIL() << "no conversion error";
-  } catch (const EVariantError& E) {
-    std::string Message = E.what();
-    EXPECT_NE(Message.find("String"), std::string::npos) << Message;
-    EXPECT_NE(Message.find("Integer"), std::string::npos) << Message;
-  }
+  EXPECT_THAT([&] { Sheet.GetInteger(2, 0); },
+              ThrowsMessage<EVariantError>(AllOf(HasSubstr("String"), HasSubstr("Integer"))));
 }
 
 TEST_F(CellTest, DisplayTextIsRebuiltOnReformat) {
@@ -83,12 +82,8 @@ TEST_F(CellTest, AStyleOfADisconnectedStylerIsRefused) {
   TNamed Own(nullptr);  // the sheet has no styler either
   TNvCell* Cell = Sheet.GetCell(0, 0);
   Cell->SetBasedOn(&Own);
-  try {
-    Cell->SetBasedOn(&Foreign);
-    FAIL() << "no error";
-  } catch (const ENvGridError& E) {
-    EXPECT_STREQ(E.what(), "Cannot use Style from disconnected Styler!");
-  }
+  EXPECT_THAT([&] { Cell->SetBasedOn(&Foreign); },
+              ThrowsMessage<ENvGridError>(StrEq("Cannot use Style from disconnected Styler!")));
   EXPECT_EQ(Cell->GetBasedOn(), &Own);
   Cell->SetBasedOn(nullptr);
 }

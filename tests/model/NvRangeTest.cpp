@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,8 @@
 
 using namespace nv;
 using namespace nv::test;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 namespace {
 
@@ -403,12 +406,8 @@ TEST_F(RangeTest, AStyleOfAnotherStylerIsRefusedBeforeTheCellsAreWalked) {
   Sheet.SetStyler(&Mine);
   TNvStyle* Foreign = Other.Add("foreign");
   TNvRange R(S, Rect(0, 0, 2, 2));
-  try {
-    R.SetBasedOn(Foreign);
-    FAIL() << "no error";
-  } catch (const ENvGridError& E) {
-    EXPECT_STREQ(E.what(), "Cannot use Style from disconnected Styler!");
-  }
+  EXPECT_THAT([&] { R.SetBasedOn(Foreign); },
+              ThrowsMessage<ENvGridError>(StrEq("Cannot use Style from disconnected Styler!")));
   EXPECT_EQ(R.GetBasedOn(), nullptr);
   EXPECT_EQ(CellCount(Rect(1, 0, 2, 2)) + CellCount(Rect(0, 1, 1, 2)), 0);
 

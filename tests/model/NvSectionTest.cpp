@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "model/ModelTestSupport.h"
@@ -7,6 +8,8 @@
 
 using namespace nv;
 using namespace nv::test;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
 
 namespace {
 
@@ -466,12 +469,7 @@ TEST_F(SectionTest, ABlockNamingAPositionTwiceOrACellInsideAnAreaFails) {
     Block.Int(-1);
     Block.Int(-1);
     TNvSheet Other;
-    try {
-      Block.LoadInto(Other);
-      ADD_FAILURE() << c.name << " loaded";
-    } catch (const EReadError& E) {
-      EXPECT_NE(std::string(E.what()).find(c.fault), std::string::npos) << c.name << ": " << E.what();
-    }
+    EXPECT_THAT([&] { Block.LoadInto(Other); }, ThrowsMessage<EReadError>(HasSubstr(c.fault))) << c.name;
     Other.GetSection(sClient)->CheckConsistency();
   }
   NvManager()->UnregisterCellClasses({TTestStringCell::ClassType()});
@@ -483,12 +481,7 @@ TEST_F(SectionTest, ABlockWithMoreMergedAreasThanASectionHoldsIsRejectedBeforeRe
   std::vector<int32_t> Zeros(static_cast<size_t>(TNvSection::MaxLoadedUnions + 1) * 4, 0);
   Block.Stream.WriteBuffer(Zeros.data(), static_cast<int64_t>(Zeros.size() * 4));
   Block.Stream.SetPosition(0);
-  try {
-    S->Load(Block.Stream);
-    FAIL() << "no exception";
-  } catch (const EReadError& E) {
-    EXPECT_NE(std::string(E.what()).find("exceeds"), std::string::npos) << E.what();
-  }
+  EXPECT_THAT([&] { S->Load(Block.Stream); }, ThrowsMessage<EReadError>(HasSubstr("exceeds")));
   EXPECT_TRUE(S->GetUnions().empty());
   S->CheckConsistency();
 }

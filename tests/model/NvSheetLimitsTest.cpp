@@ -1,7 +1,9 @@
 // The sheet's limits as setters, ranges and the loader keep them, and the faults of damaged or hostile
 // component streams: each fails whole with EReadError and leaves the sheet as it was.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -20,6 +22,8 @@ namespace nv {
 namespace {
 
 using test::TRecordingUser;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
 using TBytes = std::vector<uint8_t>;
 
 // The plain cell class made by the sheets here, registered so that their files read back whole.
@@ -161,8 +165,9 @@ TEST(SheetLimits, ARangeBeyondTheLimitsIsRefusedBeforeItFillsAnything) {
 
 // Pieces of a component stream.
 TBytes Short(const std::string& S) {
-  TBytes B{static_cast<uint8_t>(S.size())};
-  B.insert(B.end(), S.begin(), S.end());
+  TBytes B(S.size() + 1);
+  B[0] = static_cast<uint8_t>(S.size());
+  std::copy(S.begin(), S.end(), B.begin() + 1);
   return B;
 }
 TBytes LE32(uint32_t V) { return {uint8_t(V), uint8_t(V >> 8), uint8_t(V >> 16), uint8_t(V >> 24)}; }
@@ -236,12 +241,7 @@ TEST(SheetLimits, DamagedComponentStreamsFailWholeWithTheirFault) {
 
 TEST(SheetLimits, LoadingAFolderFailsClearly) {
   TNvSheet Sheet;
-  try {
-    Sheet.LoadFromFile(::testing::TempDir());
-    FAIL() << "a folder loaded";
-  } catch (const EFOpenError& E) {
-    EXPECT_NE(std::string(E.what()).find("folder"), std::string::npos) << E.what();
-  }
+  EXPECT_THAT([&] { Sheet.LoadFromFile(::testing::TempDir()); }, ThrowsMessage<EFOpenError>(HasSubstr("folder")));
 }
 
 TEST(SheetLimits, SixtyFiveThousandMergedAreasLoadAndAreFoundByPosition) {

@@ -1,6 +1,7 @@
 // Saving never loses the previous file: a write that fails part-way (the file size limit of the process
 // stands in for a full disk) or a device that takes nothing (/dev/full) raises, leaves the old file as it
 // was and leaves no temporary file behind.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -23,6 +24,8 @@ namespace nv {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
 
 std::string ReadAll(const fs::path& P) {
   std::ifstream In(P, std::ios::binary);
@@ -82,12 +85,8 @@ TEST(SheetSave, AFailedWriteLeavesThePreviousFileAndNoTemporaryFile) {
   BigSheet(Big);
   {
     TFileSizeLimit Limit(Previous.size() + 100);
-    try {
-      Big.SaveToFile(Target.string());
-      FAIL() << "a save past the size limit succeeded";
-    } catch (const EWriteError& E) {
-      EXPECT_NE(std::string(E.what()).find("previous file is unchanged"), std::string::npos) << E.what();
-    }
+    EXPECT_THAT([&] { Big.SaveToFile(Target.string()); },
+                ThrowsMessage<EWriteError>(HasSubstr("previous file is unchanged")));
   }
   EXPECT_EQ(ReadAll(Target), Previous);
   EXPECT_EQ(Folder.Entries(), 1u) << "the temporary file was left behind";

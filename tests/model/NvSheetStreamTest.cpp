@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +15,9 @@
 
 using namespace nv;
 using namespace nv::test;
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
 
 namespace {
 
@@ -302,12 +306,8 @@ TEST_F(SheetStreamTest, EveryTruncationFailsWithAnOffsetAndLeavesTheSheetWhole) 
   for (size_t Size = 0; Size < Block.size(); ++Size) {
     TBytes Cut(Block.begin(), Block.begin() + static_cast<std::ptrdiff_t>(Size));
     Watcher.Log.clear();
-    try {
-      LoadBlock(Sheet, Cut);
-      ADD_FAILURE() << "a block cut to " << Size << " bytes loaded";
-    } catch (const EReadError& E) {
-      EXPECT_NE(std::string(E.what()).find("offset"), std::string::npos) << E.what();
-    }
+    EXPECT_THAT([&] { LoadBlock(Sheet, Cut); },
+                ThrowsMessage<EReadError>(HasSubstr("offset"))) << "a block cut to " << Size << " bytes";
     // A failed load leaves the sheet as it was, edits and modified flag included.
     ExpectConsistent(Sheet, "cut to " + std::to_string(Size) + " bytes", true);
     EXPECT_EQ(SaveBlock(Sheet), Before) << "cut to " << Size;
@@ -336,7 +336,9 @@ TEST_F(SheetStreamTest, CorruptedBytesLoadOrFailCleanly) {
       }
       std::string Context = "byte " + std::to_string(At) + " set to " + std::to_string(Value);
       ExpectConsistent(Sheet, Context, Failed);
-      if (Failed) EXPECT_EQ(SaveBlock(Sheet), Before) << Context;
+      if (Failed) {
+        EXPECT_EQ(SaveBlock(Sheet), Before) << Context;
+      }
     }
 }
 
@@ -375,14 +377,8 @@ TEST_F(SheetStreamTest, DamagedFramingNamesThePartAndTheFault) {
   for (const Case& c : cases) {
     TBytes Bytes = Cat({Styles, c.rest});
     const bool Was = Sheet.GetModified();
-    try {
-      LoadBlock(Sheet, Bytes);
-      ADD_FAILURE() << c.name << " loaded";
-    } catch (const EReadError& E) {
-      std::string Message = E.what();
-      EXPECT_NE(Message.find(c.part), std::string::npos) << c.name << ": " << Message;
-      EXPECT_NE(Message.find(c.fault), std::string::npos) << c.name << ": " << Message;
-    }
+    EXPECT_THAT([&] { LoadBlock(Sheet, Bytes); },
+                ThrowsMessage<EReadError>(AllOf(HasSubstr(c.part), HasSubstr(c.fault)))) << c.name;
     ExpectConsistent(Sheet, c.name, Was);
   }
 }
@@ -410,12 +406,8 @@ TEST_F(SheetStreamTest, RecordsThatCannotBeReadAreSkippedByTheirLength) {
                      LE32(2), LE32(Hash), Good,                                                  // col 2
                      LE32(0xFFFFFFFF), LE32(0xFFFFFFFF)});
   // A record of a known class that cannot be read is damage: the load fails and keeps nothing of the block.
-  try {
-    LoadBlock(Sheet, Cat({Styles, {0, 0, 0, 0, 0x80}, Rows}));
-    ADD_FAILURE() << "a damaged record loaded";
-  } catch (const EReadError& E) {
-    EXPECT_NE(std::string(E.what()).find("format index 7"), std::string::npos) << E.what();
-  }
+  EXPECT_THAT([&] { LoadBlock(Sheet, Cat({Styles, {0, 0, 0, 0, 0x80}, Rows})); },
+              ThrowsMessage<EReadError>(HasSubstr("format index 7")));
   EXPECT_EQ(Sheet.GetPeekCell(2, 0), nullptr);
   // A class this program does not know is passed over by its length, and the load says so.
   TBytes Known = Cat({LE32(0), LE32(1), LE32(12345), LE32(static_cast<uint32_t>(Unknown.size() + 4)), Unknown,
@@ -584,14 +576,8 @@ TEST_F(SheetStreamTest, DamagedComponentStreamsNameWhatAndWhere) {
   };
   for (const Case& c : cases) {
     TBytesStream Stream(c.bytes.data(), static_cast<int64_t>(c.bytes.size()));
-    try {
-      Sheet.LoadFromStream(Stream);
-      ADD_FAILURE() << c.name << " loaded";
-    } catch (const EReadError& E) {
-      std::string Message = E.what();
-      EXPECT_NE(Message.find(c.fault), std::string::npos) << c.name << ": " << Message;
-      EXPECT_NE(Message.find("offset"), std::string::npos) << c.name << ": " << Message;
-    }
+    EXPECT_THAT([&] { Sheet.LoadFromStream(Stream); },
+                ThrowsMessage<EReadError>(AllOf(HasSubstr(c.fault), HasSubstr("offset")))) << c.name;
     EXPECT_EQ(Sheet.GetUpdateCount(), 0) << c.name;
     EXPECT_FALSE(Sheet.GetComponentState().Contains(csLoading)) << c.name;
   }

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,9 @@
 #include "platform/Exceptions.h"
 
 using namespace nv;
+using testing::HasSubstr;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 namespace {
 
@@ -192,12 +196,7 @@ TEST(Component, NamesAreUniqueAmongSiblingsIgnoringCase) {
   EXPECT_EQ(Owner.FindComponent("nvsheet1"), Sheet);
   EXPECT_EQ(Owner.FindComponent("NvSheet2"), nullptr);
   EXPECT_EQ(Owner.FindComponent(""), nullptr) << "unnamed components are not found by an empty name";
-  try {
-    Other->SetName("NVSHEET1");
-    FAIL() << "no exception";
-  } catch (const EInvalidOperation& E) {
-    EXPECT_NE(std::string(E.what()).find("NVSHEET1"), std::string::npos) << E.what();
-  }
+  EXPECT_THAT([&] { Other->SetName("NVSHEET1"); }, ThrowsMessage<EInvalidOperation>(HasSubstr("NVSHEET1")));
   EXPECT_EQ(Other->GetName(), "");
   Sheet->SetName("NVSHEET1");  // renaming itself in another case is no clash
   EXPECT_EQ(Sheet->GetName(), "NVSHEET1");
@@ -258,12 +257,7 @@ TEST(Persistent, AssignFallsBackToTheSourceAndNamesBothClassesWhenNeitherKnows) 
       {&OtherSource, &Source, "Cannot assign a TSource to a TSource."},
   };
   for (const Case& C : Cases) {
-    try {
-      C.Dest->Assign(C.Src);
-      ADD_FAILURE() << "no exception for " << C.Message;
-    } catch (const EAssignError& E) {
-      EXPECT_STREQ(E.what(), C.Message);
-    }
+    EXPECT_THAT([&] { C.Dest->Assign(C.Src); }, ThrowsMessage<EAssignError>(StrEq(C.Message))) << C.Message;
   }
 }
 

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,8 @@
 #include "platform/Format.h"
 
 using namespace nv;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 namespace {
 
@@ -256,12 +259,8 @@ TEST(StrToDate, ReadsFieldsInTheShortDateOrder) {
     TDateTime V = 0;
     EXPECT_FALSE(TryStrToDate(Bad, V)) << '"' << Bad << '"';
   }
-  try {
-    StrToDate("2023-02-30");
-    FAIL() << "no exception";
-  } catch (const EConvertError& E) {
-    EXPECT_STREQ(E.what(), "'2023-02-30' is not a valid date.");
-  }
+  EXPECT_THAT([&] { StrToDate("2023-02-30"); },
+              ThrowsMessage<EConvertError>(StrEq("'2023-02-30' is not a valid date.")));
 }
 
 TEST(StrToDate, FollowsOtherDateOrders) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,8 @@
 #include "platform/Utf8.h"
 
 using namespace nv;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 namespace {
 
@@ -168,12 +171,8 @@ TEST_F(PhoneMask, ValidationNeedsEveryRequiredPosition) {
   EXPECT_TRUE(M.IsValid());
   M.Delete(7);
   EXPECT_EQ(M.FindInvalidPos(), 7);
-  try {
-    M.Validate();
-    FAIL() << "no exception";
-  } catch (const EConvertError& E) {
-    EXPECT_STREQ(E.what(), "Invalid input value.  Use escape key to abandon changes");
-  }
+  EXPECT_THAT([&] { M.Validate(); },
+              ThrowsMessage<EConvertError>(StrEq("Invalid input value.  Use escape key to abandon changes")));
   M.ClearAll();
   EXPECT_EQ(M.FindInvalidPos(), 5);
 }

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -15,6 +16,10 @@
 #include "platform/Streams.h"
 
 using namespace nv;
+using testing::AllOf;
+using testing::AllOfArray;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
 
 namespace {
 
@@ -443,13 +448,8 @@ TEST(Filer, NestingIsBoundedWhileSkipping) {
   TBytes TooDeep = Nested(100000);
   TBytesStream Bad(TooDeep.data(), static_cast<int64_t>(TooDeep.size()));
   TReader R2(Bad);
-  try {
-    R2.SkipValue();
-    FAIL() << "no exception";
-  } catch (const EReadError& E) {
-    EXPECT_NE(std::string(E.what()).find("nest deeper than 64"), std::string::npos) << E.what();
-    EXPECT_NE(std::string(E.what()).find("offset 64"), std::string::npos) << E.what();
-  }
+  EXPECT_THAT([&] { R2.SkipValue(); },
+              ThrowsMessage<EReadError>(AllOf(HasSubstr("nest deeper than 64"), HasSubstr("offset 64"))));
 }
 
 TEST(Filer, WriterRefusesNamesItCannotWriteBack) {
@@ -598,13 +598,9 @@ TEST(Filer, DamagedStreamsAreRejectedWithClearMessages) {
     SCOPED_TRACE(C.Name);
     TBytesStream In(C.Bytes.data(), static_cast<int64_t>(C.Bytes.size()));
     TSample S;
-    try {
-      ReadComponent(In, S);
-      ADD_FAILURE() << "no exception";
-    } catch (const EReadError& E) {
-      for (const std::string& Part : C.Says)
-        EXPECT_NE(std::string(E.what()).find(Part), std::string::npos) << "\"" << Part << "\" missing in: " << E.what();
-    }
+    std::vector<testing::Matcher<std::string>> Says;
+    for (const std::string& Part : C.Says) Says.push_back(HasSubstr(Part));
+    EXPECT_THAT([&] { ReadComponent(In, S); }, ThrowsMessage<EReadError>(AllOfArray(Says)));
     EXPECT_FALSE(S.GetComponentState().Contains(csReading));
     EXPECT_FALSE(S.GetComponentState().Contains(csLoading));
     EXPECT_EQ(S.FLoadedCalls, 0);

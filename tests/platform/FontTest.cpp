@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,6 +7,8 @@
 #include "platform/Font.h"
 
 using namespace nv;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 TEST(Font, FreshFontIsEightPointWindowText) {
   TFont F;
@@ -104,12 +107,8 @@ TEST(Font, AssignFromAnotherClassRaises) {
     std::string ClassName() const override { return "TNotAFont"; }
   } Other;
   TFont F;
-  try {
-    F.Assign(static_cast<const TPersistent*>(&Other));
-    FAIL() << "no exception";
-  } catch (const EAssignError& E) {
-    EXPECT_STREQ(E.what(), "Cannot assign a TNotAFont to a TFont.");
-  }
+  EXPECT_THAT([&] { F.Assign(static_cast<const TPersistent*>(&Other)); },
+              ThrowsMessage<EAssignError>(StrEq("Cannot assign a TNotAFont to a TFont.")));
   EXPECT_THROW(F.Assign(static_cast<const TPersistent*>(nullptr)), EAssignError);
   EXPECT_TRUE(F == TFont());
 }

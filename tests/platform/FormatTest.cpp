@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -12,6 +13,8 @@
 #include "platform/Format.h"
 
 using namespace nv;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 namespace {
 
@@ -297,12 +300,8 @@ TEST(StrToFloat, ReadsNumbersWithTheDecimalSeparator) {
                           "1.5x", "- 1"}) {
     EXPECT_FALSE(TryStrToFloat(Bad, V)) << '"' << Bad << '"';
   }
-  try {
-    StrToFloat("1,5");
-    FAIL() << "no exception";
-  } catch (const EConvertError& E) {
-    EXPECT_STREQ(E.what(), "'1,5' is not a valid floating point value.");
-  }
+  EXPECT_THAT([&] { StrToFloat("1,5"); },
+              ThrowsMessage<EConvertError>(StrEq("'1,5' is not a valid floating point value.")));
   EXPECT_EQ(StrToFloatDef("x", 2.5), 2.5);
 }
 
@@ -351,5 +350,25 @@ TEST(StrToCurr, ReadsPlainDecimalsExactly) {
   for (const char* Bad : {"922337203685477.5808", "abc", "", "1e300", "1.2.3"}) {
     TCurrency V;
     EXPECT_FALSE(TryStrToCurr(Bad, V)) << '"' << Bad << '"';
+  }
+}
+
+TEST(StrToCurr, ReadsWithTheGivenSettingsAndLeavesTheProcessWideOnesAlone) {
+  TFormatSettings Comma;
+  Comma.DecimalSeparator = ',';
+  struct Case {
+    const char* Text;
+    bool Given;    // read with Comma
+    bool Ok;
+    int64_t Raw;
+  };
+  const Case Cases[] = {{"12,3456", true, true, 123456},  {"1,5e2", true, true, 1500000},
+                        {"12.3456", true, false, 0},      {"12,3456", false, false, 0},
+                        {"12.3456", false, true, 123456}, {"1.5e2", false, true, 1500000}};
+  for (const Case& C : Cases) {
+    TCurrency V = TCurrency::FromRaw(-7);
+    const bool Ok = C.Given ? TryStrToCurr(C.Text, V, Comma) : TryStrToCurr(C.Text, V);
+    EXPECT_EQ(Ok, C.Ok) << C.Text << (C.Given ? " with ','" : " with '.'");
+    EXPECT_EQ(V.Raw(), C.Ok ? C.Raw : -7) << C.Text << (C.Given ? " with ','" : " with '.'");
   }
 }

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +14,9 @@
 #include "platform/Streams.h"
 
 using namespace nv;
+using testing::StrEq;
+using testing::ThrowsMessage;
+using testing::_;
 
 namespace {
 
@@ -279,12 +283,9 @@ TEST(Graphic, LoadFromStreamChecksTheCountBeforeReading) {
   TBytes Bytes = Png(2, 3);
   TBytesStream S(Bytes.data(), static_cast<int64_t>(Bytes.size()));
   TPngImage G;
-  try {
-    G.LoadFromStream(S, 1000000000000);
-    FAIL() << "no exception";
-  } catch (const EReadError& E) {
-    EXPECT_STREQ(E.what(), "Cannot read a TPngImage of 1000000000000 bytes: the stream holds 45 more.");
-  }
+  EXPECT_THAT([&] { G.LoadFromStream(S, 1000000000000); },
+              ThrowsMessage<EReadError>(
+                  StrEq("Cannot read a TPngImage of 1000000000000 bytes: the stream holds 45 more.")));
   EXPECT_EQ(S.GetPosition(), 0);
   G.LoadFromStream(S);
   EXPECT_EQ(G.GetWidth(), 2);
@@ -306,12 +307,8 @@ TEST(Graphic, AssignCopiesTheSameClassOnly) {
 
   TPngImage Png1;
   Png1.SetData(Png(1, 1));
-  try {
-    Dest.Assign(&Png1);
-    FAIL() << "no exception";
-  } catch (const EAssignError& E) {
-    EXPECT_STREQ(E.what(), "Cannot assign a TPngImage to a TBitmap.");
-  }
+  EXPECT_THAT([&] { Dest.Assign(&Png1); },
+              ThrowsMessage<EAssignError>(StrEq("Cannot assign a TPngImage to a TBitmap.")));
   EXPECT_EQ(Dest.GetWidth(), 7);
   EXPECT_THROW(Dest.Assign(nullptr), EAssignError);
 }
@@ -423,14 +420,8 @@ TEST(Picture, BadPictureDataIsAReadErrorAndChangesNothing) {
     int Changes = 0;
     P.SetOnChange([&] { ++Changes; });
     TBytesStream S(C.Data.data(), static_cast<int64_t>(C.Data.size()));
-    try {
-      P.ReadData(S);
-      ADD_FAILURE() << C.Name << ": no exception";
-    } catch (const EReadError& E) {
-      if (C.Message) {
-        EXPECT_STREQ(E.what(), C.Message) << C.Name;
-      }
-    }
+    const testing::Matcher<std::string> Says = C.Message ? testing::Matcher<std::string>(StrEq(C.Message)) : _;
+    EXPECT_THAT([&] { P.ReadData(S); }, ThrowsMessage<EReadError>(Says)) << C.Name;
     ASSERT_NE(P.GetGraphic(), nullptr) << C.Name;
     EXPECT_EQ(P.GetGraphic()->ClassName(), "TBitmap") << C.Name;
     EXPECT_EQ(P.GetWidth(), 2) << C.Name;
@@ -526,12 +517,9 @@ TEST(Picture, FilesChooseTheClassByExtension) {
       {Dir + "folder.v1/noextension", "the file name has no extension."},
   };
   for (const Case& C : Cases) {
-    try {
-      Back.LoadFromFile(C.File);
-      ADD_FAILURE() << C.File << ": no exception";
-    } catch (const EReadError& E) {
-      EXPECT_EQ(std::string(E.what()), "Cannot load the picture \"" + C.File + "\": " + C.Message);
-    }
+    EXPECT_THAT([&] { Back.LoadFromFile(C.File); },
+                ThrowsMessage<EReadError>(StrEq("Cannot load the picture \"" + C.File + "\": " + C.Message)))
+        << C.File;
   }
   EXPECT_THROW(Back.LoadFromFile(Dir + "nv_missing.png"), EFOpenError);
   EXPECT_THROW(TPicture().SaveToFile(Dir + "nv_empty.png"), EWriteError);

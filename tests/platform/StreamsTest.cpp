@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include "platform/Streams.h"
 
 using namespace nv;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
 
 TEST(MemoryStream, WritesReadsAndSeeks) {
   TMemoryStream S;
@@ -30,12 +33,7 @@ TEST(MemoryStream, ShortReadRaisesWithOffset) {
   S.WriteBuffer("ab", 2);
   S.SetPosition(1);
   char Buf[4];
-  try {
-    S.ReadBuffer(Buf, 4);
-    FAIL() << "no exception";
-  } catch (const EReadError& E) {
-    EXPECT_NE(std::string(E.what()).find("offset 1"), std::string::npos) << E.what();
-  }
+  EXPECT_THAT([&] { S.ReadBuffer(Buf, 4); }, ThrowsMessage<EReadError>(HasSubstr("offset 1")));
 }
 
 // Small values written one by one cross the buffer's growth many times; a copy owns its own bytes, so that
@@ -115,21 +113,11 @@ TEST(Streams, ShortReadsNameTheirOffsetOnEveryKind) {
 
 TEST(FileStream, ErrorsNameTheFile) {
   const std::string Missing = "/nonexistent-dir/x.bin";
-  try {
-    TFileStream F(Missing, fmOpenRead);
-    FAIL() << "no exception";
-  } catch (const EFOpenError& E) {
-    EXPECT_NE(std::string(E.what()).find(Missing), std::string::npos);
-  }
+  EXPECT_THAT([&] { TFileStream F(Missing, fmOpenRead); }, ThrowsMessage<EFOpenError>(HasSubstr(Missing)));
   EXPECT_THROW(TFileStream(Missing, fmCreate), EFCreateError);
   // A folder is no file, though the system lets it be opened for reading.
   const std::string Folder = testing::TempDir();
-  try {
-    TFileStream F(Folder, fmOpenRead);
-    FAIL() << "no exception";
-  } catch (const EFOpenError& E) {
-    EXPECT_NE(std::string(E.what()).find("folder"), std::string::npos) << E.what();
-  }
+  EXPECT_THAT([&] { TFileStream F(Folder, fmOpenRead); }, ThrowsMessage<EFOpenError>(HasSubstr("folder")));
 }
 
 TEST(FileStream, RoundTripsThroughAFile) {

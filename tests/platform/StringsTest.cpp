@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,9 @@
 #include "platform/Strings.h"
 
 using namespace nv;
+using testing::HasSubstr;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 namespace {
 
@@ -81,12 +85,7 @@ TEST(StringList, IndexOutOfBoundsRaisesNamingTheIndex) {
       {"move", [&] { L.Move(4, 0); }, "(4)"},
   };
   for (const Case& C : Cases) {
-    try {
-      C.Do();
-      ADD_FAILURE() << C.What << ": no exception";
-    } catch (const EListError& E) {
-      EXPECT_NE(std::string(E.what()).find(C.Index), std::string::npos) << C.What << ": " << E.what();
-    }
+    EXPECT_THAT([&] { C.Do(); }, ThrowsMessage<EListError>(HasSubstr(C.Index))) << C.What;
   }
   EXPECT_EQ(Items(L), (TLines{"a", "b"})) << "failed calls change nothing";
 }
@@ -281,12 +280,8 @@ TEST(StringList, AssignCopiesStringsAndObjectsButNotOtherClasses) {
    public:
     std::string ClassName() const override { return "TOther"; }
   } Other;
-  try {
-    Dest.Assign(static_cast<const TPersistent*>(&Other));
-    FAIL() << "no exception";
-  } catch (const EAssignError& E) {
-    EXPECT_STREQ(E.what(), "Cannot assign a TOther to a TStringList.");
-  }
+  EXPECT_THAT([&] { Dest.Assign(static_cast<const TPersistent*>(&Other)); },
+              ThrowsMessage<EAssignError>(StrEq("Cannot assign a TOther to a TStringList.")));
   EXPECT_THROW(Dest.Assign(static_cast<const TPersistent*>(nullptr)), EAssignError);
   EXPECT_EQ(Dest.GetCount(), 2);
 }
@@ -331,12 +326,7 @@ TEST(StringList, SortedListKeepsOrderAndHandlesDuplicates) {
   EXPECT_EQ(L.GetCount(), Count);
   EXPECT_EQ(L.GetObjects(L.IndexOf("pear")), &First) << "an ignored duplicate leaves the string there alone";
   L.SetDuplicates(dupError);
-  try {
-    L.Add("Banana");
-    FAIL() << "no exception";
-  } catch (const EListError& E) {
-    EXPECT_NE(std::string(E.what()).find("Banana"), std::string::npos) << E.what();
-  }
+  EXPECT_THAT([&] { L.Add("Banana"); }, ThrowsMessage<EListError>(HasSubstr("Banana")));
   EXPECT_EQ(L.GetCount(), Count);
   L.SetDuplicates(dupAccept);
   L.Add("banana");

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,8 @@
 #include "platform/Types.h"
 
 using namespace nv;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
 
 TEST(Rect, IntersectKeepsTheCommonPartAndEmptiesDisjointOnes) {
   struct Case { TRect A, B; bool Overlap; TRect Expected; };
@@ -150,12 +153,7 @@ TEST(Currency, FromDoubleRoundsHalfAwayFromZeroToFourDecimals) {
 TEST(Currency, FromDoubleOutOfRangeRaisesNamingTheValue) {
   const double Bad[] = {1e15, -1e15, std::numeric_limits<double>::infinity(), std::nan("")};
   for (double V : Bad) EXPECT_THROW(TCurrency::FromDouble(V), EConvertError) << V;
-  try {
-    TCurrency::FromDouble(2e15);
-    FAIL() << "no exception";
-  } catch (const EConvertError& E) {
-    EXPECT_NE(std::string(E.what()).find("2000000000000000"), std::string::npos) << E.what();
-  }
+  EXPECT_THAT([&] { TCurrency::FromDouble(2e15); }, ThrowsMessage<EConvertError>(HasSubstr("2000000000000000")));
   EXPECT_EQ(TCurrency::FromDouble(900000000000000.0).Raw(), 9000000000000000000);
 }
 
