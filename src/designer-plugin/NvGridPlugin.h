@@ -3,7 +3,7 @@
 // which opens the shared sheet designer on the grid's sheet.
 #pragma once
 
-#include <QDesignerCustomWidgetInterface>
+#include <QtUiPlugin/QDesignerCustomWidgetInterface>
 #include <QDesignerTaskMenuExtension>
 #include <QExtensionFactory>
 #include <QObject>
