@@ -182,6 +182,9 @@ void BM_GridWidgetScreen(benchmark::State& State) {
   Sheet.SetColDefWidth(ColW);
   Sheet.SetRowDefHeight(RowH);
   Fill(Sheet, 0, Rows);
+  // The title bands number the lines, as the table view's headers do.
+  for (int C = 0; C < WideCols; ++C) Sheet.SetString(C, -1, std::to_string(C + 1));
+  for (int R = 0; R < TallRows; ++R) Sheet.SetString(-1, R, std::to_string(R + 1));
   Sheet.EndUpdate();
   TNvGrid Grid;
   Grid.SetSheet(&Sheet);

@@ -1211,14 +1211,8 @@ void OpenNvSheetDesigner(TNvSheet* Sheet) {
   TNvSheetDesigner Designer;
   Designer.setWindowModality(Qt::ApplicationModal);
   Designer.SetSheet(Sheet);
+  // Closing hides the window; the loop ends when it is hidden.
   QEventLoop Loop;
-  Designer.setAttribute(Qt::WA_DeleteOnClose, false);
-  QObject::connect(Designer.GetGrid(), &QObject::destroyed, &Loop, &QEventLoop::quit);
-  Designer.show();
-  Designer.raise();
-  Designer.activateWindow();
-  // Closing hides the window; the loop ends when it is no longer visible.
-  auto* Watch = new QObject(&Designer);
   struct THideWatch : QObject {
     QEventLoop* L;
     explicit THideWatch(QEventLoop* Loop) : L(Loop) {}
@@ -1228,7 +1222,9 @@ void OpenNvSheetDesigner(TNvSheet* Sheet) {
     }
   } Filter(&Loop);
   Designer.installEventFilter(&Filter);
-  delete Watch;
+  Designer.show();
+  Designer.raise();
+  Designer.activateWindow();
   if (Designer.isVisible()) Loop.exec();
   Designer.removeEventFilter(&Filter);
   Designer.SetSheet(nullptr);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -50,10 +51,12 @@ class TNvSheetEditorWindow : public TNvSheetDesigner {
   QString FFileName;  // where Save writes; empty for a new or imported sheet
   bool FQuiet = false;  // errors go to the terminal only (no one to answer a message box)
   QMenu* FRecentMenu = nullptr;
+  QString FLastError;  // the last failure told to the user
 
   QSettings Settings() const { return QSettings("NvGrids", "nvsheet"); }
 
   void Say(const QString& Text, bool Error) {
+    if (Error) FLastError = Text;
     std::cerr << "nvsheet: " << Text.toStdString() << "\n";
     if (FQuiet) return;
     if (Error) QMessageBox::warning(this, "nvsheet", Text);
@@ -198,6 +201,7 @@ class TNvSheetEditorWindow : public TNvSheetDesigner {
   }
 
   void SetQuiet(bool Value) { FQuiet = Value; }
+  const QString& GetLastError() const { return FLastError; }
   const QString& GetFileName() const { return FFileName; }
 
   void New() {
@@ -332,6 +336,10 @@ class TNvSheetEditorWindow : public TNvSheetDesigner {
     QPrintPreviewDialog Dialog(&Printer, this);
     Dialog.setObjectName("PrintPreview");
     connect(&Dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* P) {
+      // The preview draws into pages of its own; a PDF printer without a file name would refuse the job,
+      // so it gets a name (without the .pdf suffix, which would rebuild its engines). Nothing is written.
+      if (P->outputFormat() == QPrinter::PdfFormat && P->outputFileName().isEmpty())
+        P->setOutputFileName(QDir(QDir::tempPath()).filePath("nvsheet-preview"));
       try {
         PrintAll(*P);
       } catch (const std::exception& E) {

@@ -20,9 +20,11 @@
 #include "cells/NvCellRegistry.h"
 #include "cells/NvCells.h"
 #include "interchange/NvSafeFile.h"
+#include "model/NvLimits.h"
 #include "model/NvSheet.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "platform/Utf8.h"
 
 namespace nv {
 
@@ -349,7 +351,12 @@ class TCsvScanner {
 
 // Every position is written once into a zapped sheet: cells are made directly, without looking for one
 // already there.
-void PutField(TNvSection* Section, TPoint P, std::string_view Field, bool Quoted, const TNvCsvReadOptions& Options) {
+void PutField(TNvSection* Section, TPoint P, std::string_view Field, bool Quoted, const TNvCsvReadOptions& Options,
+              TNvInterchangeReport& Report) {
+  if (Field.size() > static_cast<size_t>(NvMaxStringLength)) {
+    Field = Field.substr(0, Utf8PrefixLength(Field, NvMaxStringLength));
+    Report.Skip("texts cut to the 1,048,576 bytes a cell holds");
+  }
   TTyped T;
   if (Options.TypeValues && !(Quoted && Options.QuotedAsText)) T = TypeField(Field);
   switch (T.Type) {
@@ -383,8 +390,8 @@ TNvInterchangeReport NvImportCsv(TNvSheet& Sheet, std::string_view Bytes, const 
   char Sep = Options.Separator ? Options.Separator : NvDetectCsvSeparator(Text);
   if (Sep == '"' || Sep == '\n' || Sep == '\r')
     throw EConvertError(std::string("A quote or a line break cannot separate CSV fields."));
-  const int32_t TitleRows = std::clamp(Options.TitleRows, 0, NvMaxRows);
-  const int32_t TitleCols = std::clamp(Options.TitleCols, 0, NvMaxCols);
+  const int32_t TitleRows = std::clamp(Options.TitleRows, 0, NvMaxTitleLines);
+  const int32_t TitleCols = std::clamp(Options.TitleCols, 0, NvMaxTitleLines);
 
   Sheet.BeginUpdate();
   try {
@@ -406,7 +413,7 @@ TNvInterchangeReport NvImportCsv(TNvSheet& Sheet, std::string_view Bytes, const 
         bool TitleRow = Row < TitleRows, TitleCol = Col < TitleCols;
         TNvSector Sector = TitleRow ? (TitleCol ? sTitle : sCols) : (TitleCol ? sRows : sClient);
         TPoint P{TitleCol ? Col : Col - TitleCols, TitleRow ? Row : Row - TitleRows};
-        PutField(Sections[Sector], P, Field, Quoted, Options);
+        PutField(Sections[Sector], P, Field, Quoted, Options, Report);
       }
       if (Row < NvMaxRows) MaxCol = std::max(MaxCol, std::min(Col + 1, NvMaxCols));
       if (EndOfLine) {

@@ -28,7 +28,7 @@ struct TNvCsvReadOptions {
   bool TypeValues = true;    // false: every field is a string cell
   bool QuotedAsText = false; // a quoted field is a string cell even when it looks like a number or date
   // The first TitleRows lines go into the title rows, the first TitleCols fields of each line into the title
-  // columns; the sheet gets exactly these title counts.
+  // columns; the sheet gets exactly these title counts (at most the 1,024 title lines a sheet has).
   int32_t TitleRows = 0;
   int32_t TitleCols = 0;
 };

@@ -30,10 +30,12 @@
 #include "interchange/NvSafeFile.h"
 #include "interchange/NvXlsx.h"
 #include "interchange/NvXlsxFormat.h"
+#include "model/NvLimits.h"
 #include "model/NvSheet.h"
 #include "platform/Exceptions.h"
 #include "platform/Font.h"
 #include "platform/Format.h"
+#include "platform/Utf8.h"
 
 namespace nv {
 
@@ -967,7 +969,11 @@ class TWorkbookReader {
     }
   }
 
-  TNvCell* MakeCell(TNvSection* Section, TPoint P, const TXCell& C, const TApplied& A) {
+  TNvCell* MakeCell(TNvSection* Section, TPoint P, TXCell& C, const TApplied& A) {
+    if (C.Text.size() > static_cast<size_t>(NvMaxStringLength)) {
+      C.Text.resize(Utf8PrefixLength(C.Text, NvMaxStringLength));
+      FReport.Skip("texts cut to the 1,048,576 bytes a cell holds");
+    }
     switch (C.Kind) {
       case xkNone: return nullptr;
       case xkString:
@@ -1075,7 +1081,7 @@ class TWorkbookReader {
       for (const auto& [Row, H] : FRows)
         if (Row < FTR + Rows) SetSize(sRows, Row, FTR, H.second ? 0 : H.first >= 0 ? RowPixels(H.first) : DefHeight);
 
-      for (const TXCell& C : FCells) {
+      for (TXCell& C : FCells) {
         TNvSector Sector;
         TPoint P;
         Place(C.Row, C.Col, Sector, P);
@@ -1106,7 +1112,12 @@ class TWorkbookReader {
           continue;
         }
         MergedCells += Area;
-        Section->MergeArea(Local);
+        try {
+          Section->MergeArea(Local);
+        } catch (const EListError&) {
+          // An area whose background would take more line data than one call may store.
+          FReport.Skip("merged areas larger than the sheet stores");
+        }
       }
       for (const TXComment& C : FComments) {
         TNvSector Sector;
@@ -1114,7 +1125,8 @@ class TWorkbookReader {
         Place(C.Row, C.Col, Sector, P);
         TNvSection* Section = Sheet.GetSection(Sector);
         TNvCell* Cell = Section->GetCell(P);
-        if (Cell->GetPosition() == P) Cell->SetHint(C.Text);
+        std::string Text = C.Text.substr(0, Utf8PrefixLength(C.Text, NvMaxStringLength));
+        if (Cell->GetPosition() == P) Cell->SetHint(Text);
         else FReport.Skip("comments inside merged areas");
       }
       if (FMargins) {

@@ -323,21 +323,8 @@ void TZeroSList::SetZero(int32_t Value) {
 }
 
 int32_t TZeroSList::SummTo(int32_t Index) const {
-  if (Index <= 0) return 0;
-  uint32_t Sum = static_cast<uint32_t>(FZero) * static_cast<uint32_t>(Index);
-  uint32_t LastBlock = static_cast<uint32_t>(Index) >> FBlockShift;
-  uint32_t Blocks = std::min<uint32_t>(FBlockCount, LastBlock + 1);
-  for (uint32_t b = 0; b < Blocks; ++b) {
-    void* const* Items = FBlocks[b];
-    if (!Items) {
-      b = NextBlock(b, Blocks);
-      if (b == Blocks) break;
-      Items = FBlocks[b];
-    }
-    uint32_t Slots = b < LastBlock ? FBlockSize : (static_cast<uint32_t>(Index) & FBlockMask);
-    for (uint32_t k = 0; k < Slots; ++k) Sum += static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Items[k]));
-  }
-  return static_cast<int32_t>(Sum);
+  // The exact sum taken modulo 2^32 is the 32-bit wrap-around sum.
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(SummTo64(Index))));
 }
 
 int64_t TZeroSList::SummTo64(int32_t Index) const {

@@ -1,7 +1,9 @@
 // Typed stream primitives: the 32-bit integers, doubles and strings of the sheet stream format.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/Streams.h"
@@ -28,13 +30,50 @@ class TNvStream {
 
   explicit TNvStream(TStream& Stream) : FStream(Stream) {}
 
-  void SaveInteger(int32_t Value);
-  void SaveDouble(double Value);
+  void SaveInteger(int32_t Value) {
+    uint8_t Bytes[4];
+    PutLE(Bytes, static_cast<uint32_t>(Value));
+    FStream.WriteBuffer(Bytes, 4);
+  }
+  void SaveDouble(double Value) {
+    uint8_t Bytes[8];
+    PutLE(Bytes, std::bit_cast<uint64_t>(Value));
+    FStream.WriteBuffer(Bytes, 8);
+  }
   void SaveString(const std::string& Value);
 
-  int32_t LoadInteger();
-  double LoadDouble();
+  int32_t LoadInteger() {
+    uint8_t Bytes[4];
+    FStream.ReadBuffer(Bytes, 4);
+    return static_cast<int32_t>(GetLE<uint32_t>(Bytes));
+  }
+  double LoadDouble() {
+    uint8_t Bytes[8];
+    FStream.ReadBuffer(Bytes, 8);
+    return std::bit_cast<double>(GetLE<uint64_t>(Bytes));
+  }
   std::string LoadString();
+
+ private:
+  // The stream carries little-endian bytes whatever the host's order.
+  template <class T>
+  static void PutLE(uint8_t* Bytes, T Value) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(Bytes, &Value, sizeof Value);
+    } else {
+      for (size_t i = 0; i < sizeof Value; ++i) Bytes[i] = static_cast<uint8_t>(Value >> (8 * i));
+    }
+  }
+  template <class T>
+  static T GetLE(const uint8_t* Bytes) {
+    T Value = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&Value, Bytes, sizeof Value);
+    } else {
+      for (size_t i = 0; i < sizeof Value; ++i) Value |= static_cast<T>(Bytes[i]) << (8 * i);
+    }
+    return Value;
+  }
 };
 
 }  // namespace nv

@@ -25,9 +25,8 @@ int32_t TNvManager::HashCodeOf(TNvCellClass CellClass) {
 }
 
 TNvCellClass TNvManager::FindClassBy(int32_t Code) const {
-  for (TNvCellClass C : FCellClasses)
-    if (HashCodeOf(C) == Code) return C;
-  return nullptr;
+  auto It = std::find(FCodes.begin(), FCodes.end(), Code);
+  return It == FCodes.end() ? nullptr : FCellClasses[static_cast<size_t>(It - FCodes.begin())];
 }
 
 TNvCellClass TNvManager::GetCellClass(int Index) const {
@@ -63,7 +62,9 @@ void TNvManager::SetFormats(TNvCellClass CellClass, const TStrings& Formats) {
 int TNvManager::EnsureCellClass(TNvCellClass CellClass) {
   int I = IndexOf(CellClass);
   if (I >= 0) return I;
+  FCodes.reserve(FCellClasses.size() + 1);
   FCellClasses.push_back(CellClass);
+  FCodes.push_back(HashCodeOf(CellClass));
   I = static_cast<int>(FCellClasses.size()) - 1;
   while (static_cast<int>(FEditClasses.size()) <= I) FEditClasses.emplace_back();
   while (static_cast<int>(FFormats.size()) <= I) FFormats.push_back(std::make_unique<TStringList>());
@@ -88,6 +89,7 @@ void TNvManager::UnregisterCellClasses(std::initializer_list<TNvCellClass> Class
     int I = IndexOf(C);
     if (I < 0) continue;
     FCellClasses.erase(FCellClasses.begin() + I);
+    FCodes.erase(FCodes.begin() + I);
     FEditClasses.erase(FEditClasses.begin() + I);
     FFormats.erase(FFormats.begin() + I);
   }

@@ -16,6 +16,9 @@ class TStringList;
 
 class TNvManager {
   std::vector<TNvCellClass> FCellClasses;
+  // The hash code of each class, entry i for class i: a loader looks a code up for every cell it reads, and
+  // a class name does not change once the class is registered.
+  std::vector<int32_t> FCodes;
   // Entry i belongs to cell class i; both are never shorter than FCellClasses.
   std::vector<std::vector<TNvEditClass>> FEditClasses;
   std::vector<std::unique_ptr<TStringList>> FFormats;

@@ -166,9 +166,13 @@ void TNvSection::CheckPoint(TPoint P) const {
                      " rows at most.");
 }
 
+int64_t TNvSection::StoreCost(int64_t Lines, int64_t Positions, int32_t BlockSize) {
+  // A line list keeps whole blocks, and each line's list its own object and directory (some 32 entries).
+  return Lines * ((Positions + BlockSize - 1) / BlockSize * BlockSize + 32);
+}
+
 void TNvSection::CheckStoreSize(int64_t Lines, int64_t Positions, int32_t BlockSize) const {
-  // A line list keeps whole blocks: what a call stores costs its lines times their blocks.
-  const int64_t Slots = Lines * ((Positions + BlockSize - 1) / BlockSize * BlockSize);
+  const int64_t Slots = StoreCost(Lines, Positions, BlockSize);
   if (Slots > NvMaxAreaCells)
     throw EListError("Cannot store " + std::to_string(Lines) + " x " + std::to_string(Positions) +
                      " positions of line data in the " + SectorName() + " at once; one call stores at most " +

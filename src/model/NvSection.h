@@ -108,6 +108,8 @@ class NV_EXPORT TNvSection : public TListSList {
   // Raise EListError when one call would store Positions on each of Lines lines of line data (in sublists of
   // BlockSize entries a block) beyond NvMaxAreaCells entries, or fill more than NvMaxFillCells cells.
   void CheckStoreSize(int64_t Lines, int64_t Positions, int32_t BlockSize) const;
+  // What such a store costs, in list entries.
+  static int64_t StoreCost(int64_t Lines, int64_t Positions, int32_t BlockSize);
   void CheckFillSize(int64_t Cells) const;
   // Raises EListError for a point outside 0..GetLimits() - 1.
   void CheckPoint(TPoint Point) const;

@@ -155,25 +155,37 @@ class TStreamWindow : public TStream {
   TStream& FParent;
   int64_t FStart;
   int64_t FSize;
-  int64_t FPosition = 0;
 
  public:
-  TStreamWindow(TStream& Parent, int64_t Start, int64_t Size) : FParent(Parent), FStart(Start), FSize(Size) {}
+  TStreamWindow(TStream& Parent, int64_t Start, int64_t Size) : FParent(Parent), FStart(Start), FSize(Size) {
+    // Over a parent in memory the view reads the bytes in place.
+    int64_t ParentSize = 0;
+    const uint8_t* Bytes = Parent.InMemory(ParentSize);
+    if (Bytes && Start >= 0 && Size >= 0 && Start <= ParentSize && Size <= ParentSize - Start) {
+      FWin.Data = Bytes + Start;
+      FWin.Size = Size;
+    }
+  }
   int64_t Read(void* Buffer, int64_t Count) override {
-    if (Count <= 0 || FPosition >= FSize) return 0;
-    int64_t N = std::min(Count, FSize - FPosition);
-    FParent.Seek(FStart + FPosition, soBeginning);
+    if (Count <= 0 || FWin.Pos >= FSize) return 0;
+    int64_t N = std::min(Count, FSize - FWin.Pos);
+    if (FWin.Data) {
+      std::memcpy(Buffer, FWin.Data + FWin.Pos, static_cast<size_t>(N));
+      FWin.Pos += N;
+      return N;
+    }
+    FParent.Seek(FStart + FWin.Pos, soBeginning);
     int64_t Got = FParent.Read(Buffer, N);
-    FPosition += Got;
+    FWin.Pos += Got;
     return Got;
   }
   int64_t Write(const void*, int64_t) override {
     throw EWriteError("Stream write error: the data of a property being read cannot be written.");
   }
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
-    int64_t Base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPosition : FSize;
-    FPosition = std::max<int64_t>(0, Base + Offset);
-    return FPosition;
+    int64_t Base = Origin == soBeginning ? 0 : Origin == soCurrent ? FWin.Pos : FSize;
+    FWin.Pos = std::max<int64_t>(0, Base + Offset);
+    return FWin.Pos;
   }
   int64_t GetSize() override { return FSize; }
 };

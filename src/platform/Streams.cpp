@@ -11,6 +11,19 @@
 
 namespace nv {
 
+namespace {
+
+// Where a transfer that moved Moved bytes began, as text for its error message.
+std::string OffsetBefore(TStream& Stream, int64_t Moved) {
+  try {
+    return "offset " + std::to_string(Stream.GetPosition() - std::max<int64_t>(Moved, 0));
+  } catch (const EStreamError&) {
+    return "an unknown offset";
+  }
+}
+
+}  // namespace
+
 int64_t TStream::GetSize() {
   int64_t Pos = Seek(0, soCurrent);
   int64_t Size = Seek(0, soEnd);
@@ -20,22 +33,21 @@ int64_t TStream::GetSize() {
 
 void TStream::SetSize(int64_t) { throw EStreamError("This stream cannot change its size."); }
 
-void TStream::ReadBuffer(void* Buffer, int64_t Count) {
+void TStream::ReadBufferSlow(void* Buffer, int64_t Count) {
   if (Count <= 0) return;
-  int64_t Start = GetPosition();
   int64_t Got = Read(Buffer, Count);
+  // The position is asked for only to word the error: a short read moved it on by what it got.
   if (Got != Count)
-    throw EReadError("Stream read error: " + std::to_string(Count) + " bytes asked for at offset " +
-                     std::to_string(Start) + ", " + std::to_string(Got) + " available.");
+    throw EReadError("Stream read error: " + std::to_string(Count) + " bytes asked for at " + OffsetBefore(*this, Got) +
+                     ", " + std::to_string(Got) + " available.");
 }
 
-void TStream::WriteBuffer(const void* Buffer, int64_t Count) {
+void TStream::WriteBufferSlow(const void* Buffer, int64_t Count) {
   if (Count <= 0) return;
-  int64_t Start = GetPosition();
   int64_t Put = Write(Buffer, Count);
   if (Put != Count)
-    throw EWriteError("Stream write error: " + std::to_string(Count) + " bytes at offset " + std::to_string(Start) +
-                      ", " + std::to_string(Put) + " written.");
+    throw EWriteError("Stream write error: " + std::to_string(Count) + " bytes at " + OffsetBefore(*this, Put) + ", " +
+                      std::to_string(Put) + " written.");
 }
 
 int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
@@ -55,44 +67,47 @@ int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
 }
 
 int64_t TMemoryStream::Read(void* Buffer, int64_t Count) {
-  if (Count <= 0 || FPosition >= FSize) return 0;
-  int64_t N = std::min(Count, FSize - FPosition);
-  std::memcpy(Buffer, FData.data() + FPosition, static_cast<size_t>(N));
-  FPosition += N;
+  if (Count <= 0 || FWin.Pos >= FWin.Size) return 0;
+  int64_t N = std::min(Count, FWin.Size - FWin.Pos);
+  std::memcpy(Buffer, FData.data() + FWin.Pos, static_cast<size_t>(N));
+  FWin.Pos += N;
   return N;
 }
 
 int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
   if (Count <= 0) return 0;
-  int64_t End = FPosition + Count;
+  int64_t End = FWin.Pos + Count;
   if (End > static_cast<int64_t>(FData.size())) {
     size_t Cap = std::max<size_t>(static_cast<size_t>(End), FData.size() + FData.size() / 2);
     FData.resize(std::max<size_t>(Cap, 256));
+    Sync();
   }
-  std::memcpy(FData.data() + FPosition, Buffer, static_cast<size_t>(Count));
-  FPosition = End;
-  if (End > FSize) FSize = End;
+  std::memcpy(FData.data() + FWin.Pos, Buffer, static_cast<size_t>(Count));
+  FWin.Pos = End;
+  if (End > FWin.Size) FWin.Size = End;
   return Count;
 }
 
 int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
-  int64_t Base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPosition : FSize;
-  FPosition = std::max<int64_t>(0, Base + Offset);
-  return FPosition;
+  int64_t Base = Origin == soBeginning ? 0 : Origin == soCurrent ? FWin.Pos : FWin.Size;
+  FWin.Pos = std::max<int64_t>(0, Base + Offset);
+  return FWin.Pos;
 }
 
 void TMemoryStream::SetSize(int64_t NewSize) {
   if (NewSize < 0) NewSize = 0;
   FData.resize(static_cast<size_t>(NewSize));
-  FSize = NewSize;
-  if (FPosition > FSize) FPosition = FSize;
+  Sync();
+  FWin.Size = NewSize;
+  if (FWin.Pos > FWin.Size) FWin.Pos = FWin.Size;
 }
 
 void TMemoryStream::Clear() {
   FData.clear();
   FData.shrink_to_fit();
-  FSize = 0;
-  FPosition = 0;
+  Sync();
+  FWin.Size = 0;
+  FWin.Pos = 0;
 }
 
 void TMemoryStream::LoadFromStream(TStream& Source) {
@@ -100,11 +115,11 @@ void TMemoryStream::LoadFromStream(TStream& Source) {
   int64_t N = Source.GetSize();
   SetSize(N);
   if (N > 0) Source.ReadBuffer(FData.data(), N);
-  FPosition = 0;
+  FWin.Pos = 0;
 }
 
 void TMemoryStream::SaveToStream(TStream& Dest) {
-  if (FSize > 0) Dest.WriteBuffer(FData.data(), FSize);
+  if (FWin.Size > 0) Dest.WriteBuffer(FData.data(), FWin.Size);
 }
 
 void TMemoryStream::LoadFromFile(const std::string& FileName) {
@@ -118,19 +133,19 @@ void TMemoryStream::SaveToFile(const std::string& FileName) {
 }
 
 int64_t TBytesStream::Read(void* Buffer, int64_t Count) {
-  if (Count <= 0 || FPosition >= FSize) return 0;
-  int64_t N = std::min(Count, FSize - FPosition);
-  std::memcpy(Buffer, FData + FPosition, static_cast<size_t>(N));
-  FPosition += N;
+  if (Count <= 0 || FWin.Pos >= FWin.Size) return 0;
+  int64_t N = std::min(Count, FWin.Size - FWin.Pos);
+  std::memcpy(Buffer, FWin.Data + FWin.Pos, static_cast<size_t>(N));
+  FWin.Pos += N;
   return N;
 }
 
 int64_t TBytesStream::Write(const void*, int64_t) { throw EWriteError("Stream write error: the stream is read-only."); }
 
 int64_t TBytesStream::Seek(int64_t Offset, TSeekOrigin Origin) {
-  int64_t Base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPosition : FSize;
-  FPosition = std::max<int64_t>(0, Base + Offset);
-  return FPosition;
+  int64_t Base = Origin == soBeginning ? 0 : Origin == soCurrent ? FWin.Pos : FWin.Size;
+  FWin.Pos = std::max<int64_t>(0, Base + Offset);
+  return FWin.Pos;
 }
 
 TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FFileName(FileName) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,26 @@ namespace nv {
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream {
+ protected:
+  // A stream whose bytes lie in memory shows them here, so that the small reads and writes of the typed
+  // readers move their bytes inline instead of through three virtual calls. Data holds Size bytes; the
+  // position is Pos; writes in place may reach Capacity (0 for a read-only stream). A stream without a
+  // window has Data null and goes through Read, Write and Seek alone. A derived stream with a window keeps
+  // Pos and Size as its own position and size, Data and Capacity true whenever its memory moves, and
+  // seeks to any position from 0 on (SetPosition moves Pos itself).
+  struct TWindow {
+    const uint8_t* Data = nullptr;
+    uint8_t* WriteData = nullptr;
+    int64_t Size = 0;
+    int64_t Capacity = 0;
+    int64_t Pos = 0;
+  };
+  TWindow FWin;
+
+ private:
+  void ReadBufferSlow(void* Buffer, int64_t Count);
+  void WriteBufferSlow(const void* Buffer, int64_t Count);
+
  public:
   virtual ~TStream() = default;
   // Moves up to Count bytes at the current position; returns how many moved.
@@ -20,37 +41,77 @@ class TStream {
   // Returns the new position.
   virtual int64_t Seek(int64_t Offset, TSeekOrigin Origin) = 0;
 
-  int64_t GetPosition() { return Seek(0, soCurrent); }
-  void SetPosition(int64_t Pos) { Seek(Pos, soBeginning); }
+  int64_t GetPosition() { return FWin.Data ? FWin.Pos : Seek(0, soCurrent); }
+  // A stream with a window seeks as the memory streams do: to any place from 0 on.
+  void SetPosition(int64_t Pos) {
+    if (FWin.Data) FWin.Pos = Pos < 0 ? 0 : Pos;
+    else Seek(Pos, soBeginning);
+  }
   virtual int64_t GetSize();
   virtual void SetSize(int64_t NewSize);
   // Bytes between the position and the end.
-  int64_t Remaining() { return GetSize() - GetPosition(); }
+  int64_t Remaining() { return FWin.Data ? FWin.Size - FWin.Pos : GetSize() - GetPosition(); }
 
   // Raise EReadError / EWriteError when fewer than Count bytes move; the message gives the offset.
-  void ReadBuffer(void* Buffer, int64_t Count);
-  void WriteBuffer(const void* Buffer, int64_t Count);
+  void ReadBuffer(void* Buffer, int64_t Count) {
+    if (FWin.Data && Count > 0 && Count <= FWin.Size - FWin.Pos) {
+      std::memcpy(Buffer, FWin.Data + FWin.Pos, static_cast<size_t>(Count));
+      FWin.Pos += Count;
+      return;
+    }
+    ReadBufferSlow(Buffer, Count);
+  }
+  void WriteBuffer(const void* Buffer, int64_t Count) {
+    if (FWin.WriteData && Count > 0 && Count <= FWin.Capacity - FWin.Pos) {
+      std::memcpy(FWin.WriteData + FWin.Pos, Buffer, static_cast<size_t>(Count));
+      FWin.Pos += Count;
+      if (FWin.Pos > FWin.Size) FWin.Size = FWin.Pos;
+      return;
+    }
+    WriteBufferSlow(Buffer, Count);
+  }
+  // The stream's bytes and their count when they lie in memory, else null: a view of a part of the stream
+  // may then read them in place.
+  const uint8_t* InMemory(int64_t& Size) const {
+    Size = FWin.Size;
+    return FWin.Data;
+  }
   // Copies Count bytes from Source (all of it from its start when Count is 0); returns the bytes copied.
   int64_t CopyFrom(TStream& Source, int64_t Count);
 };
 
 // A stream over a growable block of memory.
 class TMemoryStream : public TStream {
+  // The position and size are the window's; the window shows FData whole as its capacity.
   std::vector<uint8_t> FData;
-  int64_t FSize = 0;
-  int64_t FPosition = 0;
+  void Sync() {
+    FWin.Data = FData.data();
+    FWin.WriteData = FData.data();
+    FWin.Capacity = static_cast<int64_t>(FData.size());
+  }
 
  public:
   int64_t Read(void* Buffer, int64_t Count) override;
   int64_t Write(const void* Buffer, int64_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
-  int64_t GetSize() override { return FSize; }
+  int64_t GetSize() override { return FWin.Size; }
   void SetSize(int64_t NewSize) override;
+
+  TMemoryStream() { Sync(); }
+  TMemoryStream(const TMemoryStream& Other) : TStream(Other), FData(Other.FData) { Sync(); }
+  TMemoryStream& operator=(const TMemoryStream& Other) {
+    if (this != &Other) {
+      FData = Other.FData;
+      FWin = Other.FWin;
+      Sync();
+    }
+    return *this;
+  }
 
   const uint8_t* Memory() const { return FData.data(); }
   uint8_t* Memory() { return FData.data(); }
   // The bytes from the start to the size.
-  std::vector<uint8_t> Bytes() const { return {FData.begin(), FData.begin() + FSize}; }
+  std::vector<uint8_t> Bytes() const { return {FData.begin(), FData.begin() + FWin.Size}; }
   void Clear();
   void LoadFromStream(TStream& Source);
   void SaveToStream(TStream& Dest);
@@ -60,16 +121,21 @@ class TMemoryStream : public TStream {
 
 // A read-only stream over bytes owned by someone else.
 class TBytesStream : public TStream {
-  const uint8_t* FData;
-  int64_t FSize;
-  int64_t FPosition = 0;
-
  public:
-  TBytesStream(const void* Data, int64_t Size) : FData(static_cast<const uint8_t*>(Data)), FSize(Size) {}
+  TBytesStream(const void* Data, int64_t Size) {
+    FWin.Data = static_cast<const uint8_t*>(Data);
+    FWin.Size = Size;
+    // A null block of no bytes still shows a window: reads then fail as at the end.
+    static const uint8_t Nothing = 0;
+    if (!FWin.Data) {
+      FWin.Data = &Nothing;
+      FWin.Size = 0;
+    }
+  }
   int64_t Read(void* Buffer, int64_t Count) override;
   int64_t Write(const void* Buffer, int64_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
-  int64_t GetSize() override { return FSize; }
+  int64_t GetSize() override { return FWin.Size; }
 };
 
 enum : uint16_t {

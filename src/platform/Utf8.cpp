@@ -1,6 +1,7 @@
 #include "platform/Utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace nv {
 
@@ -45,6 +46,16 @@ size_t SequenceAt(std::string_view Text, size_t At, char32_t& Code) {
 
 bool IsValidUtf8(std::string_view Text) {
   for (size_t i = 0; i < Text.size();) {
+    // Runs of ASCII, the common case, pass eight bytes a step.
+    uint64_t Word;
+    if (i + 8 <= Text.size() && (std::memcpy(&Word, Text.data() + i, 8), (Word & 0x8080808080808080ull) == 0)) {
+      i += 8;
+      continue;
+    }
+    if (static_cast<uint8_t>(Text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     char32_t Code;
     size_t Len = SequenceAt(Text, i, Code);
     if (Len == 0) return false;

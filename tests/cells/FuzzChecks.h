@@ -162,11 +162,11 @@ inline void Run(TNvSheet& Sheet, TInput& In) {
           int32_t FromLine = In.Arg(), ToLine = In.Arg(), FromPos = In.Arg(), ToPos = In.Arg();
           uint32_t Code = In.Byte() ? 0x01000080u : 0u;
           // Stores of up to 2^24 entries are allowed and bounded; a few of them would pass the fuzzer's memory
-          // limit, so it keeps to stores of up to 2^20 and to those that clear or that the limits refuse.
+          // limit, so it keeps to stores of up to 2^18 and to those that clear or that the limits refuse.
           const int64_t Lines = int64_t{std::clamp(ToLine, 0, NvMaxSheetRows)} - std::clamp(FromLine, 0, NvMaxSheetRows);
           const int64_t Poss = int64_t{std::clamp(ToPos, 0, NvMaxSheetRows)} - std::clamp(FromPos, 0, NvMaxSheetRows);
-          const int64_t Slots = (Lines + 1) * (Poss / 16 + 1) * 16 * (Info == ciColLines ? 16 : 1);
-          if (Code != 0 && Slots > (int64_t{1} << 20) && Slots <= NvMaxAreaCells * 16) break;
+          const int64_t Slots = TNvSection::StoreCost(Lines + 1, Poss + 1, Info == ciColLines ? 256 : 16);
+          if (Code != 0 && Slots > (int64_t{1} << 18) && Slots <= NvMaxAreaCells) break;
           S->SetColorData(Info, FromLine, ToLine, FromPos, ToPos, Code);
           break;
         }
@@ -174,8 +174,8 @@ inline void Run(TNvSheet& Sheet, TInput& In) {
           TRect Area = R();
           const int64_t H = int64_t{std::clamp(Area.Bottom, 0, NvMaxSheetRows)} - std::clamp(Area.Top, 0, NvMaxSheetRows);
           const int64_t W = int64_t{std::clamp(Area.Right, 0, NvMaxSheetRows)} - std::clamp(Area.Left, 0, NvMaxSheetRows);
-          if (H > 0 && W > 0 && H * (W / 16 + 1) * 16 > (int64_t{1} << 20) && H * (W / 16 + 1) * 16 <= NvMaxAreaCells * 16)
-            break;
+          const int64_t Slots = H > 0 && W > 0 ? TNvSection::StoreCost(H, W, 16) : 0;
+          if (Slots > (int64_t{1} << 18) && Slots <= NvMaxAreaCells) break;
           S->SetColorData2(ciColor, Area, static_cast<TColor>(In.Arg()));
           break;
         }

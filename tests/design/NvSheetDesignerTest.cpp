@@ -18,11 +18,13 @@
 #include <QUndoStack>
 
 #include "DesignTestSupport.h"
+#include "cells/NvCPicture.h"
 #include "design/NvColors.h"
 #include "design/NvSheetClip.h"
 #include "design/NvSheetDesigner.h"
 #include "model/NvSelection.h"
 #include "platform/Exceptions.h"
+#include "platform/Graphics.h"
 #include "platform/Streams.h"
 #include "view/NvGrid.h"
 #include "view/NvView.h"
@@ -512,6 +514,51 @@ TEST_F(TSheetDesignerTest, PrintGoesThroughThePrintDialogToAPdf) {
   ASSERT_TRUE(Info.waitForFinished(30000));
   QString Out = QString::fromUtf8(Info.readAllStandardOutput());
   EXPECT_TRUE(Out.contains(QRegularExpression("Pages:\\s+1\\b"))) << Out.toStdString();
+}
+
+}  // namespace
+}  // namespace nv::test
+
+namespace nv::test {
+namespace {
+
+TEST_F(TSheetDesignerTest, ImagesAndBackgrounds) {
+  QTemporaryDir Dir;
+  QImage Image(8, 6, QImage::Format_RGB32);
+  Image.fill(Qt::red);
+  QString Bmp = Dir.filePath("red.bmp");
+  ASSERT_TRUE(Image.save(Bmp, "BMP"));
+  // Insert Image merges the selection and makes its cell a picture cell holding the file.
+  Select(D, {1, 2, 3, 4});
+  D.FileName = Bmp;
+  Trigger("ActInsertImage");
+  EXPECT_TRUE(Scene.Client()->MergedArea({1, 2, 3, 4}));
+  EXPECT_EQ(Sheet().GetCellClass(1, 2), TNvCPicture::ClassType());
+  auto* Picture = dynamic_cast<TPicture*>(Sheet().GetObject(1, 2));
+  ASSERT_NE(Picture, nullptr);
+  ASSERT_NE(Picture->GetGraphic(), nullptr);
+  EXPECT_EQ(Picture->GetGraphic()->GetWidth(), 8);
+  // A file that is no picture changes nothing and says why.
+  D.FileName = Dir.filePath("missing.bmp");
+  Select(D, {4, 4, 6, 6});
+  Trigger("ActInsertImage");
+  EXPECT_FALSE(Scene.Client()->MergedArea({4, 4, 6, 6}));
+  EXPECT_EQ(D.Errors.size(), 1);
+  // The background: Remove is offered after Open (also a cancelled one) and withdrawn by Remove.
+  EXPECT_FALSE(D.Action("ActBackgroundRemove")->isEnabled());
+  D.FileName = Bmp;
+  Trigger("ActBackgroundOpen");
+  EXPECT_TRUE(D.Action("ActBackgroundRemove")->isEnabled());
+  ASSERT_NE(Sheet().GetBackground()->GetGraphic(), nullptr);
+  Trigger("ActBackgroundRemove");
+  EXPECT_FALSE(D.Action("ActBackgroundRemove")->isEnabled());
+  EXPECT_EQ(Sheet().GetBackground()->GetGraphic(), nullptr);
+  D.FileName.clear();
+  Trigger("ActBackgroundOpen");
+  EXPECT_TRUE(D.Action("ActBackgroundRemove")->isEnabled());
+  // Undo brings the removed background back.
+  Trigger("ActUndo");
+  ASSERT_NE(Sheet().GetBackground()->GetGraphic(), nullptr);
 }
 
 }  // namespace

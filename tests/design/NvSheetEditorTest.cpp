@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUndoStack>
+#include <QWindow>
 
 #include "DesignTestSupport.h"
 #include "design/NvSheetEditor.h"
@@ -207,6 +209,54 @@ TEST_F(TSheetEditorTest, ScreenshotOfTheInvoiceWithASelectionAndAnOpenEditor) {
   QString Out = QDir::current().filePath("nvsheet-invoice.png");
   ASSERT_TRUE(Shot.save(Out));
   std::cout << "screenshot: " << Out.toStdString() << "\n";
+}
+
+}  // namespace
+}  // namespace nv::test
+
+namespace nv::test {
+namespace {
+
+// The keys reach the commands as a user presses them (through the window, so that shortcuts are matched).
+TEST_F(TSheetEditorTest, ShortcutKeysRunTheirCommands) {
+  E->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(E.get()));
+  TNvSheet& Sheet = *E->GetSheet();
+  Sheet.SetString(0, 0, "one");
+  Sheet.SetString(1, 0, "two");
+  Select({0, 0, 2, 1});
+  E->GetGrid()->GetView(sClient)->setFocus();
+  QWindow* Window = E->windowHandle();
+  QTest::keyClick(Window, Qt::Key_C, Qt::ControlModifier);
+  Select({0, 3, 1, 4});
+  QTest::keyClick(Window, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Sheet.GetString(0, 3), "one");
+  EXPECT_EQ(Sheet.GetString(1, 3), "two");
+  QTest::keyClick(Window, Qt::Key_Delete);
+  EXPECT_EQ(Sheet.GetPeekCell(0, 3), nullptr);
+  QTest::keyClick(Window, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Sheet.GetString(0, 3), "one");
+  QTest::keyClick(Window, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Sheet.GetPeekCell(0, 3), nullptr);
+  QTest::keyClick(Window, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Sheet.GetString(1, 3), "two");
+}
+
+TEST_F(TSheetEditorTest, PrintPreviewDrawsThePages) {
+  ASSERT_TRUE(E->Open(SourceFile("examples/invoice.nvf")));
+  bool Seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* Dialog = QApplication::activeModalWidget();
+    if (!Dialog || Dialog->objectName() != "PrintPreview") return;
+    auto* Preview = Dialog->findChild<QPrintPreviewWidget*>();
+    Seen = Preview && Preview->pageCount() == 1;
+    Dialog->close();
+  });
+  E->Action("ActPrintPreview")->trigger();
+  EXPECT_TRUE(Seen);
+  EXPECT_EQ(E->GetLastError(), "");
+  // The preview writes no file.
+  EXPECT_FALSE(QFile::exists(QDir(QDir::tempPath()).filePath("nvsheet-preview")));
 }
 
 }  // namespace

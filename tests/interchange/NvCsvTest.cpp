@@ -11,6 +11,7 @@
 #include "cells/NvCStrings.h"
 #include "cells/NvCells.h"
 #include "interchange/NvSafeFile.h"
+#include "model/NvLimits.h"
 #include "model/NvSheet.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
@@ -180,6 +181,18 @@ TEST_F(CsvRead, PutsLeadingLinesAndFieldsIntoTheTitles) {
   EXPECT_EQ(Sheet.GetString(1, -1), "Feb");
   EXPECT_EQ(Sheet.GetString(-1, 1), "Nuts");
   EXPECT_EQ(Sheet.GetInteger(1, 1), 4);
+}
+
+TEST_F(CsvRead, KeepsTheSheetInsideItsLimits) {
+  TNvCsvReadOptions O;
+  O.TitleRows = 5000;
+  Read("a\nb\n", O);
+  EXPECT_EQ(Sheet.GetTitleRows(), NvMaxTitleLines);
+  std::string Long(NvMaxStringLength + 10, 'x');
+  TNvInterchangeReport R = Read(Long + ",short\n");
+  EXPECT_EQ(R.Count("texts cut to the 1,048,576 bytes a cell holds"), 1);
+  EXPECT_EQ(Sheet.GetString(0, 0).size(), static_cast<size_t>(NvMaxStringLength));
+  EXPECT_EQ(Sheet.GetString(1, 0), "short");
 }
 
 TEST_F(CsvRead, SkipsAndCountsFieldsBeyondTheWorkbookLimits) {

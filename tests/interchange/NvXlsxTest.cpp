@@ -439,6 +439,13 @@ TEST_F(XlsxHostile, OversizedContentImportsWhatIsSound) {
   EXPECT_EQ(Merges.GetSection(sClient)->GetUnions().size(), static_cast<size_t>(NvXlsxMaxMerges));
   EXPECT_EQ(R.Count("merged areas beyond the 10,000 a sheet takes"), 1000000 - NvXlsxMaxMerges);
 
+  TNvSheet Wide;
+  ASSERT_EQ(Import("widemerge.xlsx", Wide, R), "");
+  EXPECT_EQ(R.Count("merged areas beyond the 4,194,304 cells they may cover"), 1);
+  EXPECT_TRUE(Wide.GetSection(sClient)->GetUnions().empty());
+  EXPECT_EQ(Wide.GetInteger(0, 0), 1);
+  EXPECT_EQ(Wide.GetInteger(17, 0), 2);
+
   TNvSheet Beyond;
   ASSERT_EQ(Import("beyond.xlsx", Beyond, R), "");
   EXPECT_EQ(R.Count("cells at references beyond the workbook's grid"), 2);

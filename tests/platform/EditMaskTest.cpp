@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/EditMask.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "platform/Utf8.h"
 
 using namespace nv;
 
@@ -252,4 +254,21 @@ TEST(EditMask, Utf8Helpers) {
   std::string Out;
   for (char32_t C : {U'a', U'é', U'€', U'\U0001F600', char32_t{0xD800}, char32_t{0x110000}}) AppendUtf8(Out, C);
   EXPECT_EQ(Out, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+// The check passes runs of ASCII a word at a time: a bad or good sequence must be seen wherever it falls
+// against those words, also right after a run and at the very end.
+TEST(EditMask, Utf8ValidityAtEveryPlace) {
+  const std::pair<std::string, bool> Pieces[] = {
+      {"\xC3\xA9", true}, {"\xF0\x9F\x98\x80", true}, {"\x80", false}, {"\xC3", false},
+      {"\xED\xA0\x80", false}, {"\xC0\x80", false}, {"\xFF", false},
+  };
+  for (const auto& [Piece, Valid] : Pieces)
+    for (size_t Before = 0; Before <= 17; ++Before)
+      for (size_t After : {0, 1, 9}) {
+        std::string Text = std::string(Before, 'a') + Piece + std::string(After, 'b');
+        EXPECT_EQ(IsValidUtf8(Text), Valid) << EscapeBytes(Text);
+      }
+  EXPECT_TRUE(IsValidUtf8(std::string(64, 'x')));
+  EXPECT_TRUE(IsValidUtf8(""));
 }

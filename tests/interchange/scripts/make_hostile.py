@@ -25,7 +25,7 @@ def book(path, sheet, extra=None):
         z.writestr("[Content_Types].xml", CONTENT_TYPES)
         z.writestr("_rels/.rels", ROOT_RELS)
         z.writestr("xl/workbook.xml", WORKBOOK)
-        z.writestr("xl/_rels/workbook.xml.rels", BOOK_RELS)
+        z.writestr("xl/_rels/workbook.xml.rels", (extra or {}).pop("xl/_rels/workbook.xml.rels", BOOK_RELS))
         if callable(sheet):
             with z.open("xl/worksheets/sheet1.xml", "w") as f:
                 sheet(f)
@@ -70,6 +70,19 @@ book(os.path.join(out, "entities.xlsx"),
      '<?xml version="1.0"?><!DOCTYPE w [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">'
      ']><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1">'
      '<c r="A1" t="inlineStr"><is><t>&b;</t></is></c></row></sheetData></worksheet>')
+# A colored cell merged over 17 columns of every row: the merge would spread its background over 17 million
+# positions.
+STYLES = ('<?xml version="1.0" encoding="UTF-8"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/'
+          '2006/main"><fonts count="1"><font><sz val="11"/><name val="Calibri"/></font></fonts><fills count="3">'
+          '<fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill><fill>'
+          '<patternFill patternType="solid"><fgColor rgb="FFFFFF00"/></patternFill></fill></fills><borders count="1">'
+          '<border/></borders><cellXfs count="2"><xf/><xf fillId="2"/></cellXfs></styleSheet>')
+STYLED_RELS = BOOK_RELS.replace('</Relationships>', '<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/'
+                                'officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>')
+book(os.path.join(out, "widemerge.xlsx"),
+     HEAD + '<sheetData><row r="1"><c r="A1" s="1"><v>1</v></c><c r="R1"><v>2</v></c></row></sheetData>'
+     '<mergeCells><mergeCell ref="A1:Q1048576"/></mergeCells></worksheet>',
+     {"xl/styles.xml": STYLES, "xl/_rels/workbook.xml.rels": STYLED_RELS})
 with zipfile.ZipFile(os.path.join(out, "noworkbook.xlsx"), "w") as z:
     z.writestr("hello.txt", "no workbook here")
 with open(os.path.join(out, "notazip.xlsx"), "wb") as f:
