@@ -44,6 +44,7 @@
 #include "NvDesign.h"
 #include "NvGrids.h"
 #include "NvQtStart.h"
+#include "NvSaveSheet.h"
 #include "cells/NvCBoolean.h"
 #include "cells/NvCDateTime.h"
 #include "cells/NvCNumber.h"
@@ -292,20 +293,14 @@ class TViewerWindow : public QMainWindow {
       Name = QFileDialog::getSaveFileName(this, "Save sheet", QString(), "Sheets (*.nvf)").toStdString();
       if (Name.empty()) return false;
     }
-    TNvGrid* Grid = FGrids[0];
-    TNvEditMode Mode = Grid->GetEditMode();
-    Grid->SetEditingMode(false);
-    bool Saved = true;
-    try {
-      FSheet->SaveToFile(Name);
-      FSheet->SetModified(false);
+    std::string Error;
+    const bool Saved = NvSaveSheet(*FSheet, FGrids[0], Name, Error);
+    if (Saved) {
       FFileName = Name;
-    } catch (const std::exception& E) {
-      Saved = false;
-      if (!FQuiet) QMessageBox::warning(this, "nvview", QString::fromStdString("Cannot save " + Name + ": " + E.what()));
-      std::cerr << "nvview: " << Name << ": " << E.what() << "\n";
+    } else {
+      if (!FQuiet) QMessageBox::warning(this, "nvview", QString::fromStdString("Cannot save " + Name + ": " + Error));
+      std::cerr << "nvview: " << Name << ": " << Error << "\n";
     }
-    if (Mode != emNone) Grid->SetEditMode(Mode);
     ShowTitle();
     return Saved;
   }

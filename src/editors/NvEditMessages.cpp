@@ -16,6 +16,12 @@ void NvPerformLayout(QWidget* Editor, const TNvLayout* Layout) {
   QCoreApplication::sendEvent(Editor, &Message);
 }
 
+void NvPlaceEditor(QWidget* Editor, const QRect& Cell) {
+  Editor->setGeometry(Cell);
+  TNvPlaceMessage Message(Cell);
+  QCoreApplication::sendEvent(Editor, &Message);
+}
+
 bool NvEditorWantsKey(QWidget* Editor, const QKeyEvent* Key) {
   TNvKeyMessage Message(Key);
   QCoreApplication::sendEvent(Editor, &Message);

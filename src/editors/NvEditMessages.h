@@ -11,11 +11,15 @@
 //              Result 1 = the key is the editor's own this time (a masked editor moving its caret inside the
 //              text, a spin editor stepping, a pick editor working its open list): the grid leaves it to the
 //              editor; 0 (unhandled) = the grid handles the key as usual
+//   NvPlace    the cell's rectangle in the editor's parent, each time the grid places the editor (also when
+//              the editor's geometry already equals it, so Qt sends no resize event): an editor that sizes
+//              itself to its content (the rich edit) takes it as its least size
 //
 // The numbers lie in Qt's user event range and never collide with QEvent::registerEventType().
 #pragma once
 
 #include <QEvent>
+#include <QRect>
 #include <cstdint>
 
 #include "platform/Types.h"
@@ -34,6 +38,7 @@ enum : uint32_t {
   NvLayout = 2901,
   NvValidate = 2902,
   NvWantKey = 2903,
+  NvPlace = 2904,
 };
 
 // The record of NvLoadCell, NvSaveCell and NvValidate.
@@ -68,10 +73,22 @@ class TNvKeyMessage : public QEvent {
   int32_t Result = 0;    // 1: the editor keeps the key; 0: the grid may take it
 };
 
+// The record of NvPlace.
+class TNvPlaceMessage : public QEvent {
+ public:
+  explicit TNvPlaceMessage(const QRect& Cell) : QEvent(static_cast<QEvent::Type>(NvPlace)), Msg(NvPlace), Cell(Cell) {}
+  uint32_t Msg;
+  QRect Cell;          // the cell's rectangle in the editor's parent
+  int32_t Result = 0;  // not read
+};
+
 // Sends a cell message to Editor synchronously and returns its Result.
 int32_t NvPerformCell(QWidget* Editor, uint32_t Msg, TNvCell* Cell, TColor ErrorColor = 0);
 // Sends NvLayout to Editor synchronously.
 void NvPerformLayout(QWidget* Editor, const TNvLayout* Layout);
+
+// Gives Editor the geometry Cell and then sends it NvPlace with Cell.
+void NvPlaceEditor(QWidget* Editor, const QRect& Cell);
 
 // Asks Editor whether it keeps Key for itself (NvWantKey); false for an editor that does not answer. A grid
 // calls it from its key filter on the editor before it takes a key.
@@ -80,7 +97,7 @@ bool NvEditorWantsKey(QWidget* Editor, const QKeyEvent* Key);
 // True when Event is one of the editor messages.
 inline bool IsNvEditorMessage(const QEvent* Event) {
   const int T = Event->type();
-  return T >= int(NvLoadCell) && T <= int(NvWantKey);
+  return T >= int(NvLoadCell) && T <= int(NvPlace);
 }
 
 }  // namespace nv

@@ -231,6 +231,13 @@ bool TNvRichEdit::event(QEvent* Event) {
       M->Result = M->Key && NvIsLineBreakKey(*M->Key) ? 1 : 0;
       return true;
     }
+    case NvPlace: {
+      // The cell's height is the least height, whether or not the placing changed the geometry.
+      FCellHeight = static_cast<TNvPlaceMessage*>(Event)->Cell.height();
+      FGrownHeight = 0;
+      RequestSize();
+      return true;
+    }
     default:
       return QTextEdit::event(Event);
   }

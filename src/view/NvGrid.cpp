@@ -100,7 +100,7 @@ void TNvGrid::SetSheet(TNvSheet* Value) {
 
 void TNvGrid::DoDisconnect() {
   if (!FSheet) return;
-  SetEditingMode(false);
+  CloseEditing();
   TNvSheet* Sheet = FSheet;
   FSheet = nullptr;
   Sheet->RemoveUser(this);
@@ -340,7 +340,7 @@ void TNvGrid::SetCurPos(TPoint P) {
 
 void TNvGrid::SetEditView(TNvView* View) {
   if (!View || View == FEditView) return;
-  SetEditingMode(false);
+  CloseEditing();
   EditorSetClass(nullptr);
   bool HadFocus = IsActive();
   FEditView->setFocusPolicy(Qt::NoFocus);
@@ -400,10 +400,21 @@ void TNvGrid::SetEditMode(TNvEditMode Mode) {
   SetEditingMode(Mode != emNone);
 }
 
+bool TNvGrid::EditingLocked() const {
+  if (FDesignMode) return true;
+  if (!FSheet) return false;
+  const TComponentState State = FSheet->GetComponentState();
+  return State.Contains(csLoading) || State.Contains(csReading) || State.Contains(csDesigning);
+}
+
 void TNvGrid::SetEditingMode(bool On) {
-  if (!FEditView || On == GetEditingMode() || FDestroying) return;
+  if (!FEditView || On == GetEditingMode() || FDestroying || EditingLocked()) return;
   if (On) FEditView->SetEditCoord(FEditView->GetCurrent());
   else SetEditCell(FEditView, nullptr);
+}
+
+void TNvGrid::CloseEditing() {
+  if (FEditView && GetEditingMode() && !FDestroying) SetEditCell(FEditView, nullptr);
 }
 
 void TNvGrid::SetEnteringMode(bool Value) {
@@ -442,10 +453,12 @@ void TNvGrid::EditorSetClass(TNvEditClass Class) {
   FEditorClass = Class;
   connect(Editor, &QObject::destroyed, this, [this, Editor] {
     if (FEditor != Editor) return;
+    const bool Was = GetEditingMode();
     if (FEditCell) FEditCell->ExcludeState(csEditing);
     FEditor = nullptr;
     FEditorClass = nullptr;
     FEditCell = nullptr;
+    if (Was && !FDestroying) DoEditModeChanged();
   });
 }
 
@@ -507,13 +520,14 @@ void TNvGrid::EditorSetCell(TNvCell* Cell) {
 void TNvGrid::EditorRelocate() {
   if (!FEditCell || !FEditor) return;
   if (!EditorLocal()) {
-    FEditor->setGeometry(FEditorParent->rect());
+    NvPlaceEditor(FEditor, FEditorParent->rect());
     return;
   }
   TRect P;
   FEditView->CalcRect(FEditCell->GetBounds(), cmFull, P);
   TNvSectionPainter::AdjustFrameRect(P, FEditCell->GetFrame());
-  FEditor->setGeometry(P.Left, P.Top, IMax(0, P.Right - P.Left), IMax(0, P.Bottom - P.Top));
+  FEditor->setProperty("tag", -1);
+  NvPlaceEditor(FEditor, QRect(P.Left, P.Top, IMax(0, P.Right - P.Left), IMax(0, P.Bottom - P.Top)));
 }
 
 void TNvGrid::EditorRead() {
@@ -606,7 +620,7 @@ void TNvGrid::SetEditorParent(QWidget* Value) {
 bool TNvGrid::eventFilter(QObject* Watched, QEvent* Event) {
   // An editor in an external parent fills it, also after the parent changed size.
   if (Watched == FEditorParent && Event->type() == QEvent::Resize) {
-    if (FEditor && FEditor->parentWidget() == FEditorParent) FEditor->setGeometry(FEditorParent->rect());
+    if (FEditor && FEditor->parentWidget() == FEditorParent) NvPlaceEditor(FEditor, FEditorParent->rect());
     return QFrame::eventFilter(Watched, Event);
   }
   if (Watched != FEditor || !FEditCell || Event->type() != QEvent::KeyPress) return QFrame::eventFilter(Watched, Event);
@@ -724,7 +738,7 @@ void TNvGrid::CloseEditor(TNvCell* Cell) {
 
 void TNvGrid::ResetSelection(bool Full) {
   // An editor stays on the current cell: a full reset moves the current cell, so it ends editing first.
-  if (Full) SetEditingMode(false);
+  if (Full) CloseEditing();
   for (TNvView* View : FViews) {
     if (Full) {
       View->ResetSelection();
@@ -815,7 +829,7 @@ void TNvGrid::NvSizing(TNvView* View, TPoint P, TShiftState Shift) {
   bool Cols = FSizeAxis == sCols;
   bool ClientMain = MainSector == sClient;
   if (FPhase == pInit) {
-    SetEditingMode(false);
+    CloseEditing();
     FSizeStart = GetSizeIndex(FSizeAxis, FSizePart)->SummTo(FSizeIndex);
     FSizeOld = FSizeShown = FSizeNew = L.GetInt(FSizeIndex);
     if (Shift.Contains(ssDouble)) {

@@ -239,7 +239,11 @@ class NV_EXPORT TNvGrid : public QFrame, public INvSheetUser {
   TNvEditMode GetEditMode() const;
   void SetEditMode(TNvEditMode Mode);
   bool GetEditingMode() const { return FEditor && FEditCell; }
+  // Opens or closes the editor on the edit pane's current cell; does nothing while the grid is in design mode
+  // or its sheet is loading, being read or designed.
   void SetEditingMode(bool On);
+  // True while SetEditingMode does nothing.
+  bool EditingLocked() const;
   void SetEnteringMode(bool Value);
   void SetEditCell(TNvView* View, TNvCell* Cell);
   TNvCell* GetEditCell() const { return FEditCell; }
@@ -248,12 +252,16 @@ class NV_EXPORT TNvGrid : public QFrame, public INvSheetUser {
   bool GetEnteringMode() const { return FEnteringMode; }
   void EditorSetClass(TNvEditClass Class);
   void EditorSetCell(TNvCell* Cell);
+  // Places the editor over the edited cell (a local editor: its dynamic property "tag" := -1) or over the
+  // whole external parent.
   void EditorRelocate();
   void EditorRead();
   void EditorPrepare();
   void EditorSetColor();
   void EditorOpen();
   void EditorShow();
+  // Closes the editor whatever the component state: the grid's own moves, sizings and sheet changes.
+  void CloseEditing();
   void EditorHide();
   // Opens the editor with a typed character: the editor's text is selected and replaced by Text (the key's
   // text; Key its Qt key code when known).

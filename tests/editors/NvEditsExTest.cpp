@@ -144,6 +144,28 @@ TEST_F(TextEditorsTest, RichTextGrowsForLongContentAndNeverShrinksBelowItsCell) 
   EXPECT_EQ(Rich->GetCellHeight(), 20);
 }
 
+// Placed over a cell whose rectangle equals the editor's grown geometry, Qt sends no resize event: the
+// editor still takes that cell's height as its least one and does not fall back to the previous cell's.
+TEST_F(TextEditorsTest, RichTextTracksACellEqualToItsGrownGeometry) {
+  QWidget Window;
+  Window.resize(400, 400);
+  TNvRichEdit* Rich = new TNvRichEdit(&Window);
+  Window.show();
+  NvPlaceEditor(Rich, QRect(10, 10, 200, 20));
+  Rich->setPlainText("1\n2\n3\n4\n5");
+  const QRect Grown = Rich->geometry();
+  ASSERT_GT(Grown.height(), 40);
+  NvPlaceEditor(Rich, Grown);
+  EXPECT_EQ(Rich->GetCellHeight(), Grown.height());
+  Rich->setPlainText("x");
+  EXPECT_EQ(Rich->geometry(), Grown) << "never smaller than the cell it is over";
+  // A cell of the same size elsewhere, then a shorter one: each placing sets the least height anew.
+  NvPlaceEditor(Rich, Grown.translated(0, 30));
+  EXPECT_EQ(Rich->height(), Grown.height());
+  NvPlaceEditor(Rich, QRect(10, 10, 200, 20));
+  EXPECT_EQ(Rich->height(), 20);
+}
+
 TEST_F(TextEditorsTest, ListBoxChoosesAnItemOrNone) {
   TNvListBox List;
   TNvCStrings* Cell = Make<TNvCStrings>();

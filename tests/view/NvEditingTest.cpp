@@ -318,6 +318,41 @@ TEST_F(EditingTest, AnExternalParentHoldsTheEditorDisabledAfterEditing) {
   EXPECT_EQ(Editor()->parentWidget(), Client());
 }
 
+// While the sheet is loaded, read or designed, or the grid is in design mode, the edit mode stays as it is.
+TEST_F(EditingTest, TheEditModeStaysWhileLoadingReadingOrDesigning) {
+  Client()->SetCurrent({2, 2});
+  for (TComponentStateItem State : {csLoading, csReading, csDesigning}) {
+    SCOPED_TRACE(int(State));
+    Sheet->SetComponentState(State, true);
+    EXPECT_TRUE(Grid.EditingLocked());
+    Grid.SetEditingMode(true);
+    EXPECT_EQ(Grid.GetEditMode(), emNone);
+    Sheet->SetComponentState(State, false);
+    Grid.SetEditingMode(true);
+    ASSERT_NE(Grid.GetEditMode(), emNone);
+    Sheet->SetComponentState(State, true);
+    Grid.SetEditingMode(false);
+    EXPECT_NE(Grid.GetEditMode(), emNone) << "not closed either";
+    Sheet->SetComponentState(State, false);
+    Grid.SetEditingMode(false);
+    EXPECT_EQ(Grid.GetEditMode(), emNone);
+  }
+  Grid.SetDesignMode(true);
+  EXPECT_TRUE(Grid.EditingLocked());
+  Grid.SetEditingMode(true);
+  EXPECT_EQ(Grid.GetEditMode(), emNone);
+  Grid.SetDesignMode(false);
+  EXPECT_FALSE(Grid.EditingLocked());
+  // The grid's own closing still works while the sheet is read (a new sheet, a reset of the selection).
+  Grid.SetEditingMode(true);
+  ASSERT_NE(Grid.GetEditMode(), emNone);
+  EXPECT_EQ(Editor()->property("tag").toInt(), -1) << "a local editor is marked";
+  Sheet->SetComponentState(csReading, true);
+  Grid.ResetSelection(true);
+  EXPECT_EQ(Grid.GetEditMode(), emNone);
+  Sheet->SetComponentState(csReading, false);
+}
+
 TEST_F(EditingTest, ClosingFromTheSheetTheProgramAndOutside) {
   Client()->SetCurrent({3, 3});
   Type("q");
@@ -331,12 +366,16 @@ TEST_F(EditingTest, ClosingFromTheSheetTheProgramAndOutside) {
   EXPECT_EQ(Grid.GetEditMode(), emNone);
   Grid.SetEditingMode(true);
   EXPECT_NE(Grid.GetEditMode(), emNone);
-  // An editor freed from outside leaves no dangling reference and no editing mark.
+  // An editor freed from outside leaves no dangling reference and no editing mark, and says the mode changed.
   TNvCell* Cell = Grid.GetEditCell();
+  std::vector<TNvEditMode> Modes;
+  Grid.SetOnEditModeChanged([&](QObject*) { Modes.push_back(Grid.GetEditMode()); });
   delete Grid.GetEditor();
   EXPECT_EQ(Grid.GetEditor(), nullptr);
   EXPECT_EQ(Grid.GetEditCell(), nullptr);
   EXPECT_FALSE(Cell->HasState(csEditing));
+  EXPECT_EQ(Modes, std::vector<TNvEditMode>{emNone});
+  Grid.SetOnEditModeChanged(nullptr);
   Grid.setFocus();
   Type("r");
   EXPECT_EQ(Grid.GetEditMode(), emEnter);
