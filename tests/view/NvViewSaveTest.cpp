@@ -91,7 +91,9 @@ TEST(NvViewSave, AFailedSaveReportsKeepsTheSheetModifiedAndTheFileAsItWas) {
     const bool ReadOnly = C.Target == Locked;
     // The owner of every file may write into a read-only folder.
     if (ReadOnly && geteuid() == 0) continue;
-    if (ReadOnly) ASSERT_TRUE(QFile::setPermissions(Dir.filePath("readonly"), QFile::ReadOwner | QFile::ExeOwner));
+    if (ReadOnly) {
+      ASSERT_TRUE(QFile::setPermissions(Dir.filePath("readonly"), QFile::ReadOwner | QFile::ExeOwner));
+    }
     Error.clear();
     bool Saved;
     {
