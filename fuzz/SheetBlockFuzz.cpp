@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a sheet block into a sheet that knows the built-in cell classes. A read either
-// succeeds or raises EReadError, and either way the sections stay consistent, the update lock is released
-// and the sheet is not modified. After a successful read the sheet must survive its own block: saving,
+// succeeds or raises EReadError, and either way the sections stay consistent and the update lock is released;
+// a read that succeeds leaves the sheet unmodified, one that fails leaves its modified flag as it was. After a successful read the sheet must survive its own block: saving,
 // loading that into a fresh sheet with the same line properties and saving again gives the same bytes, and
 // the two sheets compare equal in everything the block stores (a cell addressed twice may keep, in a group
 // its last record does not define, what an earlier record set; that is not stored and not compared).
@@ -19,9 +19,9 @@ namespace {
 
 using namespace nv;
 
-void CheckWhole(TNvSheet& Sheet) {
+void CheckWhole(TNvSheet& Sheet, bool Modified = false) {
   for (int S = sCols; S <= sClient; ++S) Sheet.GetSection(static_cast<TNvSector>(S))->CheckConsistency();
-  if (Sheet.GetUpdateCount() != 0 || Sheet.GetModified()) std::abort();
+  if (Sheet.GetUpdateCount() != 0 || Sheet.GetModified() != Modified) std::abort();
 }
 
 std::vector<uint8_t> SaveBlock(TNvSheet& Sheet) {
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   try {
     Sheet.Load(Input);
   } catch (const EReadError&) {
-    CheckWhole(Sheet);
+    CheckWhole(Sheet, true);
     return 0;
   }
   CheckWhole(Sheet);

@@ -91,8 +91,19 @@ class TXvfb {
   void Stop() {
     if (FPid <= 0) return;
     kill(FPid, SIGTERM);
+    // A server that does not end within five seconds of SIGTERM (a loaded machine, a wedged server) is
+    // killed, so that stopping it can never hang the test program.
     int Status = 0;
-    while (waitpid(FPid, &Status, 0) < 0 && errno == EINTR) {
+    bool Ended = false;
+    for (int I = 0; I < 500 && !Ended; ++I) {
+      pid_t R = waitpid(FPid, &Status, WNOHANG);
+      if (R == FPid || (R < 0 && errno != EINTR)) Ended = true;
+      else if (R == 0) poll(nullptr, 0, 10);
+    }
+    if (!Ended) {
+      kill(FPid, SIGKILL);
+      while (waitpid(FPid, &Status, 0) < 0 && errno == EINTR) {
+      }
     }
     FPid = -1;
   }
