@@ -208,6 +208,9 @@ TNvSheetDesigner::TNvSheetDesigner(QWidget* Parent) : QMainWindow(Parent) {
 }
 
 TNvSheetDesigner::~TNvSheetDesigner() {
+  // The children outlive this destructor (QWidget's destroys them), and some signal as they go (the undo stack,
+  // the grid): their connections to this window's slots end here, before this object stops being a designer.
+  for (QObject* Child : findChildren<QObject*>()) disconnect(Child, nullptr, this, nullptr);
   // The grid is a child of this window and leaves the sheet as it is destroyed; the popup palette too.
   if (FSheet) Grid->SetSheet(nullptr);
 }
