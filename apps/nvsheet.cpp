@@ -1,36 +1,19 @@
 // nvsheet: the sheet editor. The sheet designer window as a program of its own: it opens, edits, formats,
 // prints and saves sheet files, and imports and exports CSV, TSV and XLSX workbooks.
 //
-// Sections: the window | main
+// Sections: main
 #include <QApplication>
-#include <QCloseEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QSettings>
-#include <QTimer>
-#include <QUndoStack>
 
 #include <cstdio>
 #include <iostream>
-#include <memory>
 #include <string>
 
 #include "NvCommandLine.h"
-#include "NvDesign.h"
-#include "NvGrids.h"
-#include "NvInterchange.h"
 #include "NvQtStart.h"
 #include "cells/NvCellRegistry.h"
 #include "design/NvSheetEditor.h"
-#include "platform/Printer.h"
 #include "platform/Streams.h"
-#include "platform/qt/QtPrinter.h"
 #include "view/NvGrid.h"
 #include "view/NvView.h"
 
