@@ -271,6 +271,16 @@ uint16_t LoadWord(TStream& Stream) {
   return static_cast<uint16_t>(Bytes[0] | (Bytes[1] << 8));
 }
 
+// Reads the length that opens the record at Start. A length that cannot frame a record leaves no place to
+// continue from: that is a framing error.
+int32_t LoadRecordLength(TStream& Stream, int64_t Start) {
+  const int32_t Length = TNvStream(Stream).LoadInteger();
+  if (Length < 4 || Length > Stream.GetSize() - Start)
+    throw EReadError("Record length " + std::to_string(Length) + " at offset " + std::to_string(Start) +
+                     " does not fit the stream.");
+  return Length;
+}
+
 }  // namespace
 
 void TNvPersistent::Save(TStream& Stream) {
@@ -351,11 +361,7 @@ void TNvPersistent::SaveToStream(TStream& Stream) {
 
 bool TNvPersistent::LoadFromStream(TStream& Stream) {
   int64_t Start = Stream.GetPosition();
-  int32_t Length = TNvStream(Stream).LoadInteger();
-  // A length that cannot frame a record leaves no place to continue from: that is a framing error.
-  if (Length < 4 || Length > Stream.GetSize() - Start)
-    throw EReadError("Record length " + std::to_string(Length) + " at offset " + std::to_string(Start) +
-                     " does not fit the stream.");
+  const int32_t Length = LoadRecordLength(Stream, Start);
   bool Ok = true;
   try {
     Load(Stream);
@@ -368,10 +374,7 @@ bool TNvPersistent::LoadFromStream(TStream& Stream) {
 
 int64_t TNvPersistent::LoadRecord(TStream& Stream) {
   int64_t Start = Stream.GetPosition();
-  int32_t Length = TNvStream(Stream).LoadInteger();
-  if (Length < 4 || Length > Stream.GetSize() - Start)
-    throw EReadError("Record length " + std::to_string(Length) + " at offset " + std::to_string(Start) +
-                     " does not fit the stream.");
+  const int32_t Length = LoadRecordLength(Stream, Start);
   try {
     Load(Stream);
   } catch (const Exception& E) {

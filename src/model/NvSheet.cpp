@@ -100,9 +100,9 @@ void TNvSheet::TellReload() {
   });
 }
 
-void TNvSheet::SetSheetSize(TNvAxis Axis, int32_t Value) {
-  TNvSizeList& List = SizeList(Axis, true);
-  int64_t Count = std::clamp<int64_t>(Value, 0, NvMaxLines(Axis));
+void TNvSheet::SetLineCount(TNvAxis Axis, bool IsSheetLine, int32_t Value) {
+  TNvSizeList& List = SizeList(Axis, IsSheetLine);
+  int64_t Count = std::clamp<int64_t>(Value, 0, IsSheetLine ? NvMaxLines(Axis) : NvMaxTitleLines);
   // New lines take the default size; as many as the extent has room for are added.
   // A stream being read sets counts before sizes; the loaded block's extent is checked as a whole.
   if (Count > List.GetCount() && !FStreamLoading)
@@ -113,17 +113,9 @@ void TNvSheet::SetSheetSize(TNvAxis Axis, int32_t Value) {
   SizeChanged({Axis}, true);
 }
 
-void TNvSheet::SetTitleSize(TNvAxis Axis, int32_t Value) {
-  TNvSizeList& List = SizeList(Axis, false);
-  int64_t Count = std::clamp<int64_t>(Value, 0, NvMaxTitleLines);
-  // A stream being read sets counts before sizes; the loaded block's extent is checked as a whole.
-  if (Count > List.GetCount() && !FStreamLoading)
-    Count = std::min<int64_t>(Count, List.GetCount() + LinesThatFit(NvMaxExtent - GetExtent(Axis), List.GetZero()));
-  if (Count == List.GetCount()) return;
-  List.SetCount(static_cast<int32_t>(Count));
-  FExtent[Axis] = -1;
-  SizeChanged({Axis}, true);
-}
+void TNvSheet::SetSheetSize(TNvAxis Axis, int32_t Value) { SetLineCount(Axis, true, Value); }
+
+void TNvSheet::SetTitleSize(TNvAxis Axis, int32_t Value) { SetLineCount(Axis, false, Value); }
 
 void TNvSheet::SetDefCellSize(TNvAxis Axis, int32_t Value) {
   Value = NvClampSize(Value);

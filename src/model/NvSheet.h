@@ -103,6 +103,7 @@ class NV_EXPORT TNvSheet : public TComponent {
   void TellReload();
   void FinishLoad();
   TNvSizeList& SizeList(TNvAxis Axis, bool IsSheetLine) { return FSizes[Axis][IsSheetLine ? 1 : 0]; }
+  void SetLineCount(TNvAxis Axis, bool IsSheetLine, int32_t Value);
   // Calls F(user) for each user in order, tolerating users that remove themselves while being called.
   template <class F>
   void ForUsers(F&& Call);

@@ -79,8 +79,8 @@ int TNvUnionIndex::LevelOf(int32_t Extent) {
 void TNvUnionIndex::Insert(TNvUnion* Union) {
   const TRect& B = Union->FBounds;
   if (B.Left >= B.Right || B.Top >= B.Bottom) return;
-  const int Lr = LevelOf(static_cast<int32_t>(std::min<int64_t>(int64_t{B.Bottom} - B.Top, INT32_MAX)));
-  const int Lc = LevelOf(static_cast<int32_t>(std::min<int64_t>(int64_t{B.Right} - B.Left, INT32_MAX)));
+  const int Lr = LevelOf(B.Height());
+  const int Lc = LevelOf(B.Width());
   TLevel* Level = nullptr;
   for (TLevel& L : FLevels)
     if (L.Lr == Lr && L.Lc == Lc) Level = &L;
@@ -97,8 +97,8 @@ void TNvUnionIndex::Insert(TNvUnion* Union) {
 void TNvUnionIndex::Remove(TNvUnion* Union) {
   const TRect& B = Union->FBounds;
   if (B.Left >= B.Right || B.Top >= B.Bottom) return;
-  const int Lr = LevelOf(static_cast<int32_t>(std::min<int64_t>(int64_t{B.Bottom} - B.Top, INT32_MAX)));
-  const int Lc = LevelOf(static_cast<int32_t>(std::min<int64_t>(int64_t{B.Right} - B.Left, INT32_MAX)));
+  const int Lr = LevelOf(B.Height());
+  const int Lc = LevelOf(B.Width());
   for (size_t i = 0; i < FLevels.size(); ++i) {
     TLevel& L = FLevels[i];
     if (L.Lr != Lr || L.Lc != Lc) continue;
