@@ -1102,8 +1102,9 @@ bool TNvView::FindFirst(const TRect& A, TPoint& C) const {
   TPoint Q = R.TopLeft();
   int64_t Limit = int64_t{R.Right - R.Left} * (R.Bottom - R.Top);
   for (int64_t Steps = 0; Steps < Limit; ++Steps) {
-    if (CanSelect(Redirect(Q)) && PtInRect(R, Redirect(Q))) {
-      C = Redirect(Q);
+    const TPoint P = Redirect(Q);
+    if (CanSelect(P) && PtInRect(R, P)) {
+      C = P;
       return true;
     }
     if (!StepIn(Q, dRight, R, true) || Q == R.TopLeft()) return false;
