@@ -17,10 +17,8 @@
 #include "NvCommandLine.h"
 #include "cells/NvCellRegistry.h"
 #include "interchange/NvCsv.h"
-#include "interchange/NvSafeFile.h"
 #include "interchange/NvXlsx.h"
 #include "model/NvSheet.h"
-#include "platform/Streams.h"
 
 using namespace nv;
 
@@ -175,10 +173,7 @@ int main(int argc, char** argv) {
     }
     Stage = Out;
     if (OutExt == "nvf") {
-      TMemoryStream Stream;
-      Sheet.SaveToStream(Stream);
-      std::vector<uint8_t> Bytes = Stream.Bytes();
-      NvWriteFileSafely(Out, std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()));
+      Sheet.SaveToFile(Out);
     } else if (OutExt == "xlsx") {
       Warn(NvExportXlsx(Sheet, Out, WriteXlsx));
     } else {

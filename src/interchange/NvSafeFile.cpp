@@ -85,16 +85,4 @@ void NvWriteFileSafely(const std::string& FileName, const std::function<void(con
   }
 }
 
-void NvWriteFileSafely(const std::string& FileName, std::string_view Bytes) {
-  NvWriteFileSafely(FileName, [&](const std::string& TempName) {
-    std::FILE* F = std::fopen(TempName.c_str(), "wb");
-    if (!F) throw EFCreateError("Cannot create \"" + TempName + "\": " + std::strerror(errno) + ".");
-    size_t Written = Bytes.empty() ? 0 : std::fwrite(Bytes.data(), 1, Bytes.size(), F);
-    bool Ok = Written == Bytes.size() && std::fflush(F) == 0 && ::fsync(::fileno(F)) == 0;
-    int Error = errno;
-    if (std::fclose(F) != 0) Ok = false;
-    if (!Ok) throw EWriteError("Cannot write \"" + FileName + "\": " + std::strerror(Error) + ".");
-  });
-}
-
 }  // namespace nv

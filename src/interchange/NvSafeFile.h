@@ -3,7 +3,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace nv {
 
@@ -15,7 +14,5 @@ std::string NvReadWholeFile(const std::string& FileName, int64_t MaxBytes);
 // FileName. When Write raises, or the rename fails, the temporary file is removed and the target stays as it
 // was; the error propagates (a failed rename as EFCreateError).
 void NvWriteFileSafely(const std::string& FileName, const std::function<void(const std::string& TempName)>& Write);
-// The same for bytes made in memory.
-void NvWriteFileSafely(const std::string& FileName, std::string_view Bytes);
 
 }  // namespace nv

@@ -40,19 +40,22 @@ std::vector<std::string> Sections(std::string_view S, bool SingleQuotes, bool Ba
   return R;
 }
 
+// Appends the letters gathered in Run to Out in double quotes, if there are any, and empties Run.
+void FlushQuoted(std::string& Out, std::string& Run) {
+  if (Run.empty()) return;
+  Out += '"';
+  Out += Run;
+  Out += '"';
+  Run.clear();
+}
+
 // Literal text in a workbook format: characters that stand for themselves as they are, others quoted.
 void XlsxLiteral(std::string& Out, std::string_view Text, bool InDate = false) {
   // In a date format points and commas are plain text too; in a number format they would be the decimal
   // point and grouping.
   const std::string_view Plain = InDate ? "$-+/():!^&'~{}<>= .," : "$-+/():!^&'~{}<>= ";
   std::string Run;
-  auto Flush = [&] {
-    if (Run.empty()) return;
-    Out += '"';
-    Out += Run;
-    Out += '"';
-    Run.clear();
-  };
+  auto Flush = [&] { FlushQuoted(Out, Run); };
   for (char C : Text) {
     if (C == '"') {
       Flush();
@@ -72,13 +75,7 @@ void XlsxLiteral(std::string& Out, std::string_view Text, bool InDate = false) {
 void SheetLiteral(std::string& Out, std::string_view Text) {
   const TFormatSettings& Fs = FormatSettings();
   std::string Run;
-  auto Flush = [&] {
-    if (Run.empty()) return;
-    Out += '"';
-    Out += Run;
-    Out += '"';
-    Run.clear();
-  };
+  auto Flush = [&] { FlushQuoted(Out, Run); };
   for (char C : Text) {
     if (C == '"') {
       Flush();
