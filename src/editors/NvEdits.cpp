@@ -64,6 +64,14 @@ QString NvCellLines(TNvCell* Cell) {
   return NvLinesToEditor(Cell->GetValue().AsString());
 }
 
+double NvCellNumber(TNvCell* Cell) {
+  try {
+    return Cell->GetValue().AsDouble();
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 Qt::Alignment NvQtAlignment(THorzAlign A) {
   return A == haRight ? Qt::AlignRight : A == haCenter ? Qt::AlignHCenter : Qt::AlignLeft;
 }
@@ -71,6 +79,16 @@ Qt::Alignment NvQtAlignment(THorzAlign A) {
 bool NvIsLineBreakKey(const QKeyEvent& Key) {
   return (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter) &&
          (Key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
+void NvSelectRow(QListWidget* List, int Index) {
+  if (Index >= 0 && Index < List->count()) {
+    List->setCurrentRow(Index);
+    List->scrollToItem(List->item(Index));
+  } else {
+    List->clearSelection();
+    List->setCurrentItem(nullptr);
+  }
 }
 
 std::string NvEditorToLines(const QString& Text) {
@@ -315,13 +333,7 @@ void TNvNumEdit::LoadCell(TNvCellMessage& Message) {
   TakeColors(Message);
   if (Message.Cell) {
     SetFormat(Message.Cell->GetFormat());
-    double V = 0;
-    try {
-      V = Message.Cell->GetValue().AsDouble();
-    } catch (const std::exception&) {
-      V = 0;
-    }
-    SetValue(V);
+    SetValue(NvCellNumber(Message.Cell));
   }
   PostDeselect();
 }

@@ -329,8 +329,12 @@ std::string NvEditorToLines(const QString& Text);
 // The lines of a string list, and of a cell: its string list when its value has one, else its text.
 QStringList NvStringsToQt(const TStrings& Strings);
 QString NvCellLines(TNvCell* Cell);
+// The cell's value as a number, 0 when it has none.
+double NvCellNumber(TNvCell* Cell);
 Qt::Alignment NvQtAlignment(THorzAlign Align);
 // Shift+Enter and Ctrl+Enter: the line break of the multi-line editors, whose plain Enter is the grid's.
 bool NvIsLineBreakKey(const QKeyEvent& Key);
+// Makes row Index the current, selected and visible one; any other Index leaves no row current or selected.
+void NvSelectRow(QListWidget* List, int Index);
 
 }  // namespace nv

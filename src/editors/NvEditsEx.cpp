@@ -20,18 +20,6 @@ namespace nv {
 
 // --- start-up
 
-namespace {
-
-double CellDateTime(TNvCell* Cell) {
-  try {
-    return Cell->GetValue().AsDouble();
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
-
-}  // namespace
-
 void NvEditorsExStartup() {
   NvRichEditClass()->CreateEditor = &NvMakeEditor<TNvRichEdit>;
   NvDateEditClass()->CreateEditor = &NvMakeEditor<TNvDateEdit>;
@@ -272,14 +260,7 @@ bool TNvListBox::event(QEvent* Event) {
         const QString Text = NvLinesToEditor(M->Cell->GetValue().AsString());
         if (!Text.isEmpty()) addItems(Text.split(QLatin1Char('\n')));
       }
-      const int32_t Index = List ? M->Cell->GetInteger() : -1;
-      if (Index >= 0 && Index < count()) {
-        setCurrentRow(Index);
-        scrollToItem(item(Index));
-      } else {
-        clearSelection();
-        setCurrentItem(nullptr);
-      }
+      NvSelectRow(this, List ? M->Cell->GetInteger() : -1);
       return true;
     }
     case NvSaveCell: {
@@ -311,7 +292,7 @@ bool PickerEvent(QDateTimeEdit* Edit, QEvent* Event, const std::string& Format) 
       auto* M = static_cast<TNvCellMessage*>(Event);
       Edit->setCalendarPopup(false);
       Edit->setDisplayFormat(NvQtDateTimeFormat(Format));
-      if (M->Cell) Edit->setDateTime(NvDateTimeToQt(CellDateTime(M->Cell)));
+      if (M->Cell) Edit->setDateTime(NvDateTimeToQt(NvCellNumber(M->Cell)));
       return true;
     }
     case NvSaveCell: {

@@ -68,15 +68,7 @@ int TNvPickList::GetItemIndex() const {
   return Item && Item->isSelected() ? row(Item) : -1;
 }
 
-void TNvPickList::SetItemIndex(int Index) {
-  if (Index >= 0 && Index < count()) {
-    setCurrentRow(Index);
-    scrollToItem(item(Index));
-  } else {
-    clearSelection();
-    setCurrentItem(nullptr);
-  }
-}
+void TNvPickList::SetItemIndex(int Index) { NvSelectRow(this, Index); }
 
 int TNvPickList::ItemHeight() const {
   if (count() > 0) return std::max(1, sizeHintForRow(0));
@@ -106,8 +98,9 @@ void TNvPickList::Popup() {
   // is more room there.
   const int RoomBelow = Avail.bottom() + 1 - Pos.y();
   const int RoomAbove = Pos.y() - Below - Avail.top();
-  const bool Cropped = Height > std::max(RoomBelow, RoomAbove) && std::max(RoomBelow, RoomAbove) > 0;
-  if (Cropped) Height = std::max(RoomBelow, RoomAbove);
+  const int Room = std::max(RoomBelow, RoomAbove);
+  const bool Cropped = Height > Room && Room > 0;
+  if (Cropped) Height = Room;
   if (Pos.y() + Height > Avail.bottom() + 1) Pos.setY(Pos.y() - Height - Below);
 
   int Width = FEdit->width();
