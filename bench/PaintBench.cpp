@@ -174,6 +174,22 @@ BENCHMARK(BM_TableViewScreen)->Unit(benchmark::kMillisecond);
 // and the same items, each rendered into an image.
 constexpr int WideCols = 100, TallRows = 1000;
 
+// Shows W at the screen size and times render() of the whole widget into an image; the last frame goes to Png
+// in the folder NV_BENCH_PNG names, if any.
+void RenderWidget(benchmark::State& State, QWidget& W, const char* Png) {
+  W.resize(ScreenW, ScreenH);
+  W.show();
+  QApplication::processEvents();
+  QImage Image(ScreenW, ScreenH, QImage::Format_RGB32);
+  Image.setDotsPerMeterX(3780);
+  Image.setDotsPerMeterY(3780);
+  for (auto _ : State) {
+    W.render(&Image);
+    benchmark::DoNotOptimize(Image.constBits());
+  }
+  if (const char* Out = std::getenv("NV_BENCH_PNG")) Image.save(QString(Out) + "/" + Png);
+}
+
 void BM_GridWidgetScreen(benchmark::State& State) {
   TNvSheet Sheet;
   Sheet.BeginUpdate();
@@ -188,17 +204,7 @@ void BM_GridWidgetScreen(benchmark::State& State) {
   Sheet.EndUpdate();
   TNvGrid Grid;
   Grid.SetSheet(&Sheet);
-  Grid.resize(ScreenW, ScreenH);
-  Grid.show();
-  QApplication::processEvents();
-  QImage Image(ScreenW, ScreenH, QImage::Format_RGB32);
-  Image.setDotsPerMeterX(3780);
-  Image.setDotsPerMeterY(3780);
-  for (auto _ : State) {
-    Grid.render(&Image);
-    benchmark::DoNotOptimize(Image.constBits());
-  }
-  if (const char* Out = std::getenv("NV_BENCH_PNG")) Image.save(QString(Out) + "/grid-widget.png");
+  RenderWidget(State, Grid, "grid-widget.png");
 }
 BENCHMARK(BM_GridWidgetScreen)->Unit(benchmark::kMillisecond);
 
@@ -211,17 +217,7 @@ void BM_TableViewWidgetScreen(benchmark::State& State) {
   View.verticalHeader()->setDefaultSectionSize(RowH);
   View.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   for (int R = 3; R + 2 < Rows; R += 12) View.setSpan(R, 4, 2, 3);
-  View.resize(ScreenW, ScreenH);
-  View.show();
-  QApplication::processEvents();
-  QImage Image(ScreenW, ScreenH, QImage::Format_RGB32);
-  Image.setDotsPerMeterX(3780);
-  Image.setDotsPerMeterY(3780);
-  for (auto _ : State) {
-    View.render(&Image);
-    benchmark::DoNotOptimize(Image.constBits());
-  }
-  if (const char* Out = std::getenv("NV_BENCH_PNG")) Image.save(QString(Out) + "/tableview-widget.png");
+  RenderWidget(State, View, "tableview-widget.png");
 }
 BENCHMARK(BM_TableViewWidgetScreen)->Unit(benchmark::kMillisecond);
 

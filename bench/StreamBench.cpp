@@ -172,9 +172,10 @@ void BM_SheetLoad(benchmark::State& State) {
   for (auto _ : State) {
     State.PauseTiming();
     auto Loaded = std::make_unique<TNvSheet>();
+    State.ResumeTiming();
+    // Sized in the timed part, as ReadItems sizes the model.
     Loaded->SetColCount(Cols);
     Loaded->SetRowCount(Rows);
-    State.ResumeTiming();
     TBytesStream Stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));
     Loaded->Load(Stream);
     State.PauseTiming();

@@ -27,24 +27,15 @@ namespace {
 using Log = std::vector<uint32_t>;
 
 // A shown, focused grid over 10 x 20 string cells of 64 x 20 pixels with one title line each way.
-struct EditingTest : ::testing::Test {
-  std::unique_ptr<TNvSheet> Sheet = std::make_unique<TNvSheet>();
-  TNvGrid Grid;
+struct EditingTest : ShownGridTest {
   TRecordingEditInstall Install;
 
-  static void SetUpTestSuite() { NvCellsInitialize(); }
   void SetUp() override {
-    ShapeTestSheet(*Sheet);
-    Grid.SetScrolls({});
-    Grid.SetSheet(Sheet.get());
-    Grid.show();
-    SizeClient(Grid, 300, 200);
+    ShownGridTest::SetUp();
     Grid.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Grid));
     Grid.setFocus();
   }
-  TNvView* Client() const { return Grid.GetView(sClient); }
-  TNvSection* Section() const { return Sheet->GetSection(sClient); }
   TRecordingEdit* Editor() const { return static_cast<TRecordingEdit*>(Grid.GetEditor()); }
   // Keys go where the focus is, as a user's would.
   static void Key(int K, Qt::KeyboardModifiers M = {}) {
@@ -61,12 +52,6 @@ struct EditingTest : ::testing::Test {
     QTest::mouseClick(W, Qt::LeftButton, {}, P);
     QTest::mouseDClick(W, Qt::LeftButton, {}, P);
     QTest::mouseRelease(W, Qt::LeftButton, {}, P);
-  }
-  void SetOption(TNvOption O, bool On) {
-    TNvOptions Options = Grid.GetOptions();
-    if (On) Options.Include(O);
-    else Options.Exclude(O);
-    Grid.SetOptions(Options);
   }
   TRect CellRect(TPoint C) const {
     TRect R;

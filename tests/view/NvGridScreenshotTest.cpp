@@ -22,14 +22,6 @@ using namespace nv::test;
 
 namespace {
 
-// The repository's examples folder: from NV_SOURCE_DIR, else two folders above this source file.
-std::string ExampleFile(const char* Name) {
-  if (const char* Source = std::getenv("NV_SOURCE_DIR")) return std::string(Source) + "/examples/" + Name;
-  std::string Here = __FILE__;
-  std::string Root = Here.substr(0, Here.rfind("/tests/"));
-  return Root + "/examples/" + Name;
-}
-
 QString ShotPath(const std::string& Name) {
   QDir().mkpath("screenshots");
   return QString::fromStdString("screenshots/" + Name + ".png");

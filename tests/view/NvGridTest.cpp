@@ -22,29 +22,7 @@ namespace {
 
 // A shown grid over a sheet of 10 x 20 client cells of 64 x 20 pixels with one title column and one title
 // row of the same size and no size limits; no scroll bars, a client pane of exactly 300 x 200 pixels.
-struct GridTest : ::testing::Test {
-  std::unique_ptr<TNvSheet> Sheet = std::make_unique<TNvSheet>();
-  TNvGrid Grid;
-
-  static void SetUpTestSuite() { NvCellsInitialize(); }
-  void SetUp() override {
-    Shape(*Sheet);
-    Grid.SetScrolls({});
-    Grid.SetSheet(Sheet.get());
-    Grid.show();
-    SizeClient(Grid, 300, 200);
-  }
-  static void Shape(TNvSheet& S) {
-    S.SetColMaxWidth(0);
-    S.SetRowMaxHeight(0);
-    S.SetColCount(10);
-    S.SetRowCount(20);
-    S.SetColDefWidth(64);
-    S.SetRowDefHeight(20);
-    S.SetTitleCols(1);
-    S.SetTitleRows(1);
-  }
-  TNvView* Pane(TNvSector S) const { return Grid.GetView(S); }
+struct GridTest : ShownGridTest {
   void ResetPaints() {
     Flush();
     for (TNvSector S : {sCols, sRows, sTitle, sClient}) Pane(S)->ResetPaintStatistics();
@@ -219,7 +197,7 @@ TEST(GridLinks, LinksPairUpAndRelease) {
 
 TEST_F(GridTest, LinkedGridsAtDifferentZoomScrollTogether) {
   TNvSheet Other;
-  Shape(Other);
+  ShapeTestSheet(Other);
   Other.SetColCount(40);
   Other.SetRowCount(80);
   TNvGrid B;

@@ -30,11 +30,6 @@ using namespace nv::test;
 
 namespace {
 
-std::string ExampleFile(const char* Name) {
-  if (const char* Source = std::getenv("NV_SOURCE_DIR")) return std::string(Source) + "/examples/" + Name;
-  return std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/tests/")) + "/examples/" + Name;
-}
-
 long EnvNumber(const char* Name, long Default) {
   const char* V = std::getenv(Name);
   return V && *V ? std::strtol(V, nullptr, 10) : Default;

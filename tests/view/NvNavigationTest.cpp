@@ -27,30 +27,10 @@ namespace {
 
 // A shown grid over 10 x 20 client cells of 64 x 20 pixels with one title column and one title row, no scroll
 // bars and a client pane of exactly 300 x 200 pixels (ten rows).
-struct NavigationTest : ::testing::Test {
-  std::unique_ptr<TNvSheet> Sheet = std::make_unique<TNvSheet>();
-  TNvGrid Grid;
-
-  static void SetUpTestSuite() { NvCellsInitialize(); }
-  void SetUp() override {
-    ShapeTestSheet(*Sheet);
-    Grid.SetScrolls({});
-    Grid.SetSheet(Sheet.get());
-    Grid.show();
-    SizeClient(Grid, 300, 200);
-  }
-  TNvView* Client() const { return Grid.GetView(sClient); }
-  TNvView* Pane(TNvSector S) const { return Grid.GetView(S); }
-  TNvSection* Section() const { return Sheet->GetSection(sClient); }
+struct NavigationTest : ShownGridTest {
   void Key(int K, Qt::KeyboardModifiers M = {}) { QTest::keyClick(Client(), Qt::Key(K), M); }
   void Click(TPoint Cell, Qt::KeyboardModifiers M = {}) {
     QTest::mouseClick(Client(), Qt::LeftButton, M, CentreOf(Client(), Area(Cell, Cell)));
-  }
-  void SetOption(TNvOption O, bool On) {
-    TNvOptions Options = Grid.GetOptions();
-    if (On) Options.Include(O);
-    else Options.Exclude(O);
-    Grid.SetOptions(Options);
   }
   TPoint Current() const { return Client()->GetCurrent(); }
   TRect Sel() const { return Client()->GetSelRect(); }

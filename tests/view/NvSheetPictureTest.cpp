@@ -19,12 +19,6 @@ using namespace nv::test;
 
 namespace {
 
-std::string ExampleFile(const std::string& Name) {
-  if (const char* Source = std::getenv("NV_SOURCE_DIR")) return std::string(Source) + "/examples/" + Name;
-  std::string Here = __FILE__;
-  return Here.substr(0, Here.rfind("/tests/")) + "/examples/" + Name;
-}
-
 struct PictureCase {
   const char* File;
   int Zoom;

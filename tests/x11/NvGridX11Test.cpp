@@ -30,12 +30,6 @@ using namespace nv::test;
 
 namespace {
 
-std::string ExampleFile(const char* Name) {
-  if (const char* Source = std::getenv("NV_SOURCE_DIR")) return std::string(Source) + "/examples/" + Name;
-  std::string Here = __FILE__;
-  return Here.substr(0, Here.rfind("/tests/")) + "/examples/" + Name;
-}
-
 // A window with a push button above a grid over the invoice; the button can take the focus away from the grid,
 // as another control of a form would.
 struct X11GridTest : ::testing::Test {

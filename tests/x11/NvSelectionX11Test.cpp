@@ -25,12 +25,6 @@ using namespace nv::test;
 
 namespace {
 
-std::string ExampleFile(const char* Name) {
-  if (const char* Source = std::getenv("NV_SOURCE_DIR")) return std::string(Source) + "/examples/" + Name;
-  std::string Here = __FILE__;
-  return Here.substr(0, Here.rfind("/tests/")) + "/examples/" + Name;
-}
-
 // A grid over the invoice in a window, once with raised titles over the selection and once without.
 struct X11SelectionTest : ::testing::TestWithParam<bool> {
   TNvSheet Sheet;

@@ -34,9 +34,17 @@
 #include <QWindow>
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 namespace nv::test {
+
+// A file of the repository's examples folder: from NV_SOURCE_DIR, else from the tree this header is in.
+inline std::string ExampleFile(const char* Name) {
+  if (const char* Source = std::getenv("NV_SOURCE_DIR")) return std::string(Source) + "/examples/" + Name;
+  std::string Here = __FILE__;
+  return Here.substr(0, Here.rfind("/tests/")) + "/examples/" + Name;
+}
 
 // Runs what is due: posted update requests (Qt paints and flushes the backing store there) and what the X
 // server has sent (exposures). The grab that follows is a round trip, so the server has drawn what was sent.
