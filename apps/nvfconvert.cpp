@@ -99,7 +99,6 @@ int main(int argc, char** argv) {
   TNvXlsxWriteOptions WriteXlsx;
   bool SeparatorGiven = false, OutSeparatorGiven = false;
   std::string A;
-  auto Value = [&]() { return CommandLine.Value(); };
   while (CommandLine.Next(A)) {
     if (A == "--separator" || A == "--no-typing" || A == "--quoted-as-text" || A == "--title-rows" ||
         A == "--title-cols")
@@ -109,23 +108,23 @@ int main(int argc, char** argv) {
     else if (A == "--sheet-name")
       XlsxWriting.push_back(A);
     if (A == "--separator") {
-      ReadCsv.Separator = ParseSeparator(Value());
+      ReadCsv.Separator = ParseSeparator(CommandLine.Value());
       SeparatorGiven = true;
     } else if (A == "--out-separator") {
-      WriteCsv.Separator = ParseSeparator(Value());
+      WriteCsv.Separator = ParseSeparator(CommandLine.Value());
       OutSeparatorGiven = true;
     } else if (A == "--no-typing") {
       ReadCsv.TypeValues = false;
     } else if (A == "--quoted-as-text") {
       ReadCsv.QuotedAsText = true;
     } else if (A == "--title-rows" || A == "--title-cols") {
-      std::string V = Value();
+      std::string V = CommandLine.Value();
       if (!ParseCount(V.c_str(), A == "--title-rows" ? ReadCsv.TitleRows : ReadCsv.TitleCols))
         UsageError("'" + V + "' is no line count for " + A + ".");
     } else if (A == "--raw") {
       WriteCsv.RawValues = true;
     } else if (A == "--titles") {
-      std::string V = Value();
+      std::string V = CommandLine.Value();
       if (V == "filled") WriteCsv.Titles = ctWhenFilled;
       else if (V == "always") WriteCsv.Titles = ctAlways;
       else if (V == "never") WriteCsv.Titles = ctNever;
@@ -135,7 +134,7 @@ int main(int argc, char** argv) {
     } else if (A == "--lf") {
       WriteCsv.CrLf = false;
     } else if (A == "--sheet-name") {
-      WriteXlsx.SheetName = Value();
+      WriteXlsx.SheetName = CommandLine.Value();
     } else if (A.size() > 1 && A[0] == '-') {
       CommandLine.UnknownOption(A);
     } else if (In.empty()) {

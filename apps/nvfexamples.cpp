@@ -124,6 +124,13 @@ void Align(TNvCell* Cell, THorzAlign Horz, TVertAlign Vert = vaCenter) {
   Cell->SetVertAlign(Vert);
 }
 
+// Letters over the columns (up to 26) and numbers beside the rows, in the first title row and column.
+void Labels(TNvSheet& S) {
+  for (int32_t c = 0; c < S.GetColCount(); ++c)
+    Align(Text(S, c, -1, std::string(1, static_cast<char>('A' + c))), haCenter);
+  for (int32_t r = 0; r < S.GetRowCount(); ++r) Align(Text(S, -1, r, std::to_string(r + 1)), haRight);
+}
+
 void BuildInvoice(TNvSheet& S) {
   const TColor Navy = RGB(0x1F, 0x3A, 0x68), Band = RGB(0xD9, 0xE1, 0xF2), Pale = RGB(0xFF, 0xF2, 0xCC);
   const TNvSideBorder Thin = NvSideBorder(clBlack, slSingle), Double = NvSideBorder(clBlack, slDouble);
@@ -145,9 +152,7 @@ void BuildInvoice(TNvSheet& S) {
   S.SetCellSize(2, sRows, 18);
   S.SetCellSize(3, sRows, 18);
 
-  const char* Letters[] = {"A", "B", "C", "D", "E", "F"};
-  for (int32_t c = 0; c < 6; ++c) Align(Text(S, c, -1, Letters[c]), haCenter);
-  for (int32_t r = 0; r < 18; ++r) Align(Text(S, -1, r, std::to_string(r + 1)), haRight);
+  Labels(S);
 
   TNvCell* Heading = Text(S, 0, 0, "INVOICE");
   Merge(S, sClient, Rect(0, 0, 6, 1));
@@ -367,9 +372,7 @@ void BuildLogbook(TNvSheet& S) {
   for (int32_t c = 0; c < 3; ++c) S.SetCellSize(c, sCols, Widths[c]);
   S.SetCellSize(-1, sCols, 28);
   S.SetRowDefHeight(20);
-  const char* Letters[] = {"A", "B", "C"};
-  for (int32_t c = 0; c < 3; ++c) Align(Text(S, c, -1, Letters[c]), haCenter);
-  for (int32_t r = 0; r < 11; ++r) Align(Text(S, -1, r, std::to_string(r + 1)), haRight);
+  Labels(S);
 
   TNvCell* Heading = Text(S, 0, 0, "SHIP'S LOG");
   Merge(S, sClient, Rect(0, 0, 3, 1));
