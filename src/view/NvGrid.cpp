@@ -628,10 +628,7 @@ bool TNvGrid::eventFilter(QObject* Watched, QEvent* Event) {
   // An editor may keep a key it needs itself (a masked editor's caret keys inside its text).
   if (NvEditorWantsKey(FEditor, K)) return false;
   int Key = K->key();
-  TShiftState Shift;
-  if (K->modifiers() & Qt::ShiftModifier) Shift.Include(ssShift);
-  if (K->modifiers() & Qt::AltModifier) Shift.Include(ssAlt);
-  if (K->modifiers() & Qt::ControlModifier) Shift.Include(ssCtrl);
+  TShiftState Shift = TNvView::ShiftOf(K->modifiers(), Qt::NoButton);
   ++FEditorEvents;
   EditorKeyDown(Watched, Key, Shift);
   char Ch = K->text().size() == 1 && K->text()[0].unicode() < 128 ? char(K->text()[0].unicode()) : char(-1);

@@ -1301,7 +1301,7 @@ void TNvView::KeyPress(char& Key) {
 
 // --- mouse, keys and hints
 
-TShiftState TNvView::ShiftOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons) const {
+TShiftState TNvView::ShiftOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons) {
   TShiftState S;
   if (Modifiers & Qt::ShiftModifier) S.Include(ssShift);
   if (Modifiers & Qt::AltModifier) S.Include(ssAlt);

@@ -87,7 +87,6 @@ class NV_EXPORT TNvView : public QWidget, public INvSelectionOwner {
   void ScrollBarMoved(TNvAxis Axis, int Value);
   void ScrollBarReleased(TNvAxis Axis);
   void ToggleTrackLine(TNvAxis Axis, int32_t Pos);
-  TShiftState ShiftOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons) const;
   void PaintTrackLines(TCanvas& Canvas);
   void UpdateHint(TPoint P);
   // True when the selection is one cell or exactly one merged area.
@@ -112,6 +111,8 @@ class NV_EXPORT TNvView : public QWidget, public INvSelectionOwner {
   void MouseDown(TMouseButton Button, TShiftState Shift, TPoint P);
 
  public:
+  // The shift state of a key or mouse event's modifiers and buttons.
+  static TShiftState ShiftOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons);
   TNvView(TNvGrid* Grid, TNvSector Sector);
   ~TNvView() override;
 
